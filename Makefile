@@ -1,0 +1,63 @@
+# One entry point for both halves of Dayloom.
+#   make run   install what is missing, build, start the program
+#   make test  install what is missing, build, run every test suite
+
+SHELL := /bin/bash
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+DEBIAN_PACKAGES := build-essential cmake pkg-config git \
+	libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libssl-dev \
+	libgtest-dev libgmock-dev clang-format \
+	xvfb xauth openbox xdotool webkit2gtk-driver \
+	nodejs npm
+
+.PHONY: all deps deps-debian deps-npm ui host run test test-ui test-host lint-host bench clean
+
+all: host
+
+deps: deps-debian deps-npm
+
+# Installs only the Debian packages that are missing, so a prepared machine pays nothing.
+deps-debian:
+	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing: $$missing"; \
+		SUDO=$$([ "$$(id -u)" = 0 ] || echo sudo); \
+		$$SUDO apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	@if ! command -v node >/dev/null; then echo "node is missing"; exit 1; fi
+
+deps-npm: ui/node_modules/.package-lock.json
+
+ui/node_modules/.package-lock.json: ui/package.json ui/package-lock.json
+	cd ui && npm ci --no-audit --no-fund
+	@touch $@
+
+ui: deps-npm
+	cd ui && npm run build
+
+host: ui
+	cmake -S host -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: deps host
+	./$(BUILD_DIR)/dayloom
+
+test-ui: deps-npm
+	cd ui && npm run check && npm run lint && npm test
+
+test-host: host
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+lint-host:
+	find host -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
+
+test: deps test-ui lint-host test-host
+
+bench: deps-npm
+	cd ui && npm run bench
+
+clean:
+	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit
