@@ -9,8 +9,7 @@ JOBS ?= $(shell nproc)
 DEBIAN_PACKAGES := build-essential cmake pkg-config git \
 	libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libssl-dev \
 	libgtest-dev libgmock-dev clang-format \
-	xvfb xauth openbox xdotool webkit2gtk-driver \
-	nodejs npm
+	xvfb xauth openbox xdotool webkit2gtk-driver
 
 .PHONY: all deps deps-debian deps-npm ui host run test test-ui test-host lint-host bench clean
 
@@ -27,7 +26,8 @@ deps-debian:
 		$$SUDO apt-get update -qq && \
 		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
-	@if ! command -v node >/dev/null; then echo "node is missing"; exit 1; fi
+	@command -v node >/dev/null && command -v npm >/dev/null || \
+		{ echo "Node.js 20 or newer with npm is needed (the machine's own, not Debian's older nodejs)"; exit 1; }
 
 deps-npm: ui/node_modules/.package-lock.json
 
