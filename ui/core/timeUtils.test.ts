@@ -1,0 +1,350 @@
+import { describe, expect, test } from 'vitest';
+import type { Block, TimetableConfig, Track } from './timetableStore.svelte';
+import {
+  STATUS_COLORS,
+  boardConfig,
+  calculateBlockLayouts,
+  clampToDay,
+  durationToPixels,
+  findOverlaps,
+  formatTime,
+  getHourMarkers,
+  getTimetableHeight,
+  globalTimeRange,
+  minutesToPixels,
+  parseTime,
+  pixelsToMinutes,
+  snapToResolution,
+  trackConfig,
+  type DisplayStatus,
+} from './timeUtils';
+
+const config: TimetableConfig = {
+  startHour: 12,
+  endHour: 24,
+  timeResolution: 15,
+  pixelsPerHour: 80,
+};
+
+function window(startHour: number, endHour: number): TimetableConfig {
+  return { ...config, startHour, endHour };
+}
+
+function block(id: string, startMinutes: number, endMinutes: number, trackId = 't1'): Block {
+  return { id, trackId, title: id, startMinutes, endMinutes, day: 'Day 1' };
+}
+
+function track(id: string, fields: Partial<Track> = {}): Track {
+  return { id, name: id, order: 0, ...fields };
+}
+
+describe('formatTime', () => {
+  test.each([
+    [0, '00:00'],
+    [75, '01:15'],
+    [1439, '23:59'],
+    [1440, '00:00'],
+    [1530, '01:30'],
+    [2880, '00:00'],
+    [-30, '-1:30'],
+    [-90, '-2:30'],
+    [-600, '-10:00'],
+  ])('%d → %s', (minutes, text) => {
+    expect(formatTime(minutes)).toBe(text);
+  });
+});
+
+describe('parseTime', () => {
+  test.each([
+    ['09:05', 545],
+    ['24:00', 1440],
+    ['9:', 540],
+    ['1:2:3', 62],
+    [' 10 : 30 ', 630],
+    [':', 0],
+    ['00:00', 0],
+  ])('%j → %d', (text, minutes) => {
+    expect(parseTime(text)).toBe(minutes);
+  });
+
+  test.each(['', '0930', 'ab:cd', '10:x', '1e1:00', '0x1:00'])('%j is not a number', (text) => {
+    expect(parseTime(text)).toBeNaN();
+  });
+});
+
+describe('snapToResolution', () => {
+  test.each([
+    [52, 15, 45],
+    [53, 15, 60],
+    [7.5, 15, 15],
+    [-7.5, 15, 0],
+    [22.5, 15, 30],
+    [-22.5, 15, -15],
+    [-8, 15, -15],
+    [100, 30, 90],
+  ])('%d by %d → %d', (value, step, snapped) => {
+    expect(snapToResolution(value, step)).toBe(snapped);
+  });
+});
+
+describe('pixel geometry', () => {
+  test.each([
+    [100, 795],
+    [10, 735],
+    [-20, 705],
+    [0, 720],
+  ])('pointer %d px below the area top → minute %d', (offset, minutes) => {
+    expect(pixelsToMinutes(300 + offset, { top: 300 }, config)).toBe(minutes);
+  });
+
+  test.each([
+    [750, 40],
+    [690, -40],
+    [720, 0],
+  ])('minutesToPixels(%d) = %d', (minutes, pixels) => {
+    expect(minutesToPixels(minutes, config)).toBe(pixels);
+  });
+
+  test('durationToPixels is signed', () => {
+    expect(durationToPixels(600, 690, config)).toBe(120);
+    expect(durationToPixels(690, 600, config)).toBe(-120);
+  });
+
+  test('getTimetableHeight of 12 to 24 at 80 px per hour is 960', () => {
+    expect(getTimetableHeight(config)).toBe(960);
+  });
+});
+
+describe('clampToDay', () => {
+  test.each([
+    [700, window(12, 24), 720],
+    [1500, window(12, 24), 1440],
+    [800, window(12, 24), 800],
+    [720, window(12, 24), 720],
+    [1440, window(12, 24), 1440],
+    [100, window(20, 10), 1200],
+    [1300, window(20, 10), 1200],
+  ])('%d in %j → %d', (minutes, cfg, clamped) => {
+    expect(clampToDay(minutes, cfg)).toBe(clamped);
+  });
+});
+
+describe('getHourMarkers', () => {
+  test('12 to 24 gives 13 marks from 12:00 to 00:00', () => {
+    const marks = getHourMarkers(window(12, 24));
+    expect(marks).toHaveLength(13);
+    expect(marks[0]).toEqual({ label: '12:00', minutes: 720 });
+    expect(marks[12]).toEqual({ label: '00:00', minutes: 1440 });
+  });
+
+  test('22 to 26 runs past midnight', () => {
+    expect(getHourMarkers(window(22, 26)).map((m) => m.label)).toEqual([
+      '22:00',
+      '23:00',
+      '00:00',
+      '01:00',
+      '02:00',
+    ]);
+  });
+
+  test('a start after the end gives none', () => {
+    expect(getHourMarkers(window(20, 10))).toEqual([]);
+  });
+});
+
+describe('board window and track window', () => {
+  const a = track('A', { dayConfigs: { 'Day 1': { startHour: 8, endHour: 20 } } });
+  const b = track('B');
+
+  test.each([
+    ['no tracks', [], 'Day 1', { startHour: 12, endHour: 24 }],
+    ['tracks without hours', [b, track('C')], 'Day 1', { startHour: 12, endHour: 24 }],
+    ['A with a track without hours', [a, b], 'Day 1', { startHour: 8, endHour: 24 }],
+    ['the same on a day without entries', [a, b], 'Day 2', { startHour: 12, endHour: 24 }],
+    ['A alone', [a], 'Day 1', { startHour: 8, endHour: 20 }],
+    [
+      'an entry with only an end takes its start from the document',
+      [track('E', { dayConfigs: { 'Day 1': { endHour: 18 } } }), a],
+      'Day 1',
+      { startHour: 8, endHour: 20 },
+    ],
+    [
+      "the track's own hours when the day has no entry",
+      [track('O', { startHour: 6, endHour: 22 })],
+      'Day 1',
+      { startHour: 6, endHour: 22 },
+    ],
+    [
+      'the seeds hold the board within 24 and 0',
+      [track('L', { startHour: 25, endHour: 27 })],
+      'Day 1',
+      { startHour: 24, endHour: 27 },
+    ],
+    [
+      'hour 0 counts as present, null as absent',
+      [
+        track('Z', {
+          dayConfigs: { 'Day 1': { startHour: 0, endHour: null as unknown as number } },
+        }),
+      ],
+      'Day 1',
+      { startHour: 0, endHour: 24 },
+    ],
+    ['a day name that is an object key', [a], 'constructor', { startHour: 12, endHour: 24 }],
+  ] as [string, Track[], string, object][])('%s', (_, tracks, day, range) => {
+    expect(globalTimeRange(config, tracks, day)).toEqual(range);
+  });
+
+  test('the track window falls back to the board, not the document', () => {
+    const board = boardConfig(config, globalTimeRange(config, [a, b], 'Day 1'));
+    expect(board).toEqual({ ...config, startHour: 8, endHour: 24 });
+    expect(trackConfig(a, board, 'Day 1')).toEqual({ ...config, startHour: 8, endHour: 20 });
+    expect(trackConfig(b, board, 'Day 1')).toEqual({ ...config, startHour: 8, endHour: 24 });
+  });
+
+  test('an entry holding only endHour takes its start from the board', () => {
+    const e = track('E', { dayConfigs: { 'Day 1': { endHour: 18 } } });
+    const board = boardConfig(config, globalTimeRange(config, [e, a], 'Day 1'));
+    expect(trackConfig(e, board, 'Day 1')).toMatchObject({ startHour: 8, endHour: 18 });
+  });
+
+  test('an empty day reads no entry', () => {
+    const t = track('T', { startHour: 9, dayConfigs: { '': { startHour: 3 } } });
+    expect(trackConfig(t, config, '')).toMatchObject({ startHour: 9, endHour: 24 });
+  });
+
+  test('boardConfig keeps the field order and the further fields of the config', () => {
+    const loaded = { ...config, theme: 'dark' } as TimetableConfig;
+    expect(Object.keys(boardConfig(loaded, { startHour: 1, endHour: 2 }))).toEqual([
+      'startHour',
+      'endHour',
+      'timeResolution',
+      'pixelsPerHour',
+      'theme',
+    ]);
+  });
+});
+
+describe('findOverlaps', () => {
+  test.each([
+    [
+      'regions with different bounds are not merged',
+      [block('a', 600, 720), block('b', 660, 780), block('c', 690, 840)],
+      [
+        { trackId: 't1', startMinutes: 660, endMinutes: 720, blockIds: ['a', 'b'] },
+        { trackId: 't1', startMinutes: 690, endMinutes: 720, blockIds: ['a', 'c'] },
+        { trackId: 't1', startMinutes: 690, endMinutes: 780, blockIds: ['b', 'c'] },
+      ],
+    ],
+    [
+      'equal regions gather their ids',
+      [block('a', 600, 720), block('b', 660, 720), block('c', 660, 720)],
+      [{ trackId: 't1', startMinutes: 660, endMinutes: 720, blockIds: ['a', 'b', 'c'] }],
+    ],
+    ['touching blocks do not overlap', [block('a', 600, 660), block('b', 660, 720)], []],
+    [
+      'identical blocks give one region equal to them',
+      [block('a', 600, 660), block('b', 600, 660)],
+      [{ trackId: 't1', startMinutes: 600, endMinutes: 660, blockIds: ['a', 'b'] }],
+    ],
+    [
+      'the same times in two tracks give nothing',
+      [block('a', 600, 660, 't1'), block('b', 600, 660, 't2')],
+      [],
+    ],
+    [
+      'the chain gives two regions',
+      [block('a', 600, 660), block('b', 630, 690), block('c', 660, 720)],
+      [
+        { trackId: 't1', startMinutes: 630, endMinutes: 660, blockIds: ['a', 'b'] },
+        { trackId: 't1', startMinutes: 660, endMinutes: 690, blockIds: ['b', 'c'] },
+      ],
+    ],
+    [
+      'a zero-length block overlaps only a block strictly containing it',
+      [block('z', 630, 630), block('a', 600, 660), block('b', 630, 700)],
+      [
+        { trackId: 't1', startMinutes: 630, endMinutes: 630, blockIds: ['a', 'z'] },
+        { trackId: 't1', startMinutes: 630, endMinutes: 660, blockIds: ['a', 'b'] },
+      ],
+    ],
+    [
+      'groups follow the first appearance of their track, ids the sorted order',
+      [
+        block('late', 700, 800, 't2'),
+        block('x', 600, 700, 't1'),
+        block('early', 650, 750, 't2'),
+        block('y', 650, 660, 't1'),
+      ],
+      [
+        { trackId: 't2', startMinutes: 700, endMinutes: 750, blockIds: ['early', 'late'] },
+        { trackId: 't1', startMinutes: 650, endMinutes: 660, blockIds: ['x', 'y'] },
+      ],
+    ],
+  ])('%s', (_, blocks, regions) => {
+    expect(findOverlaps(blocks)).toEqual(regions);
+  });
+});
+
+describe('calculateBlockLayouts', () => {
+  function layoutOf(blocks: Block[]) {
+    return Object.fromEntries(
+      [...calculateBlockLayouts(blocks)].map(([id, l]) => [id, [l.column, l.totalColumns]]),
+    );
+  }
+
+  const x = block('X', 600, 700);
+  const y = block('Y', 600, 610);
+  const z = block('Z', 650, 660);
+  const w = block('W', 650, 660);
+
+  test.each([
+    ['X before Y', [x, y, z, w], { X: [0, 3], Y: [1, 2], Z: [1, 3], W: [2, 3] }],
+    ['Y before X', [y, x, z, w], { X: [0, 3], Y: [1, 3], Z: [1, 3], W: [2, 3] }],
+    [
+      'touching blocks share a column',
+      [block('a', 600, 660), block('b', 660, 720)],
+      { a: [0, 1], b: [0, 1] },
+    ],
+    [
+      'identical blocks take columns 0 and 1 of 2',
+      [block('a', 600, 660), block('b', 600, 660)],
+      { a: [0, 2], b: [1, 2] },
+    ],
+    [
+      'the chain takes columns 0, 1, 0 of 2',
+      [block('a', 600, 660), block('b', 630, 690), block('c', 660, 720)],
+      { a: [0, 2], b: [1, 2], c: [0, 2] },
+    ],
+    [
+      'tracks are laid out on their own',
+      [block('a', 600, 660, 't1'), block('b', 600, 660, 't2')],
+      { a: [0, 1], b: [0, 1] },
+    ],
+    [
+      'equal starts put the longer block first',
+      [block('short', 600, 630), block('long', 600, 700)],
+      { long: [0, 2], short: [1, 2] },
+    ],
+  ])('%s', (_, blocks, expected) => {
+    expect(layoutOf(blocks)).toEqual(expected);
+  });
+
+  test('the result reads like a map holding one frozen layout per block, keyed by id', () => {
+    const layouts = calculateBlockLayouts([x, y, block('Q', 0, 10, 't2')]);
+    expect(layouts.get('Y')).toEqual({ blockId: 'Y', column: 1, totalColumns: 2 });
+    expect([layouts.size, layouts.has('Q'), layouts.has('nothing')]).toEqual([3, true, false]);
+    expect([...layouts.keys()]).toEqual(['X', 'Y', 'Q']);
+    expect(Object.isFrozen(layouts.get('X'))).toBe(true);
+  });
+});
+
+test('STATUS_COLORS has a colour for each status and none for anything else', () => {
+  expect({ ...STATUS_COLORS }).toEqual({
+    planned: 'var(--kw-color-yellow, #ffcc00)',
+    warning: '#ff9500',
+    confirmed: '#00cc66',
+    conflict: '#ff4444',
+  });
+  expect(STATUS_COLORS['constructor' as DisplayStatus]).toBeUndefined();
+});
