@@ -1,9 +1,12 @@
+// A parser for semantic versions (MAJOR.MINOR.PATCH[-PRE][+BUILD]).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "dayloom/context/parse_error.hpp"
 
 namespace dayloom::context {
 
@@ -14,10 +17,6 @@ struct SemanticVersion {
     std::uint64_t patch = 0;
     std::string preRelease;
     std::string build;
-};
-
-struct ParseError {
-    std::string message;
 };
 
 // parseSemanticVersion("1.2.3-beta.1") → {1, 2, 3, "beta.1", ""}; "1.2" → ParseError.
