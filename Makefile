@@ -7,11 +7,11 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := build-essential cmake pkg-config git \
-	libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libssl-dev \
+	libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libpng-dev nlohmann-json3-dev libssl-dev \
 	libgtest-dev libgmock-dev clang-format \
-	xvfb xauth openbox xdotool webkit2gtk-driver
+	xvfb xauth openbox x11-utils xdotool scrot webkit2gtk-driver
 
-.PHONY: all deps deps-debian deps-npm ui host run test test-ui test-host lint-host bench clean
+.PHONY: all deps deps-debian deps-npm ui host run install test test-ui test-host test-e2e lint-host bench clean
 
 all: host
 
@@ -24,7 +24,7 @@ deps-debian:
 		echo "Installing: $$missing"; \
 		SUDO=$$([ "$$(id -u)" = 0 ] || echo sudo); \
 		$$SUDO apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
+		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
 	@command -v node >/dev/null && command -v npm >/dev/null || \
 		{ echo "Node.js 20 or newer with npm is needed (the machine's own, not Debian's older nodejs)"; exit 1; }
@@ -45,19 +45,29 @@ host: ui
 run: deps host
 	./$(BUILD_DIR)/dayloom
 
+# The program, its desktop entry and its icons; PREFIX=/usr installs for the whole system.
+PREFIX ?= /usr/local
+install: host
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
 test-ui: deps-npm
 	cd ui && npm run check && npm run lint && npm test
 
 test-host: host
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The real program (its test build with WebDriver support) under a private X display.
+test-e2e: host
+	host/e2e/with-display.sh node --test --test-concurrency=1 host/e2e/
+
 lint-host:
 	find host -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
 
-test: deps test-ui lint-host test-host
+test: deps test-ui lint-host test-host test-e2e
 
-bench: deps-npm
+bench: deps-npm host
 	cd ui && npm run bench
+	host/e2e/with-display.sh node host/bench/shell_bench.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit

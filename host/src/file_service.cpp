@@ -1,0 +1,268 @@
+#include "file_service.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <variant>
+
+#include "text_codec.hpp"
+
+namespace dayloom::host {
+namespace {
+
+std::string systemError(int error) { return std::strerror(error); }
+
+std::string openFailure(std::string_view path, int error) {
+    return "failed to open file at path: " + std::string(path) +
+           " with error: " + systemError(error);
+}
+
+std::string writeFailure(std::string_view path, int error) {
+    return "failed to write bytes to file at path: " + std::string(path) +
+           " with error: " + systemError(error);
+}
+
+bool hasParentPart(std::string_view path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The text argument `name`, or nothing when the call lacks it or it is not text.
+std::optional<std::string> textArgument(const nlohmann::json& args, std::string_view name) {
+    if (!args.is_object()) return std::nullopt;
+    const auto it = args.find(name);
+    if (it == args.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// The common checks of every path the service receives; nothing when the path may be used.
+std::optional<std::string> pathRefusal(std::string_view path, const PathAdmission& admits) {
+    if (hasParentPart(path)) {
+        return "cannot traverse directory, rewrite the path without the use of `../`";
+    }
+    if (!admits(path)) return "forbidden path: " + std::string(path);
+    return std::nullopt;
+}
+
+struct PathOrAnswer {
+    std::string path;
+    std::optional<Answer> refusal;
+};
+
+PathOrAnswer checkedPath(const nlohmann::json& args, std::string_view operation,
+                         const PathAdmission& admits) {
+    std::optional<std::string> path = textArgument(args, "path");
+    if (!path) {
+        return {{},
+                fail("invalid argument `path` of " + std::string(operation) + ": expected a text")};
+    }
+    if (auto refusal = pathRefusal(*path, admits)) return {{}, fail(*refusal)};
+    return {std::move(*path), std::nullopt};
+}
+
+bool writeAll(int fd, const Bytes& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<Bytes> bodyBytes(const CallBody& body) {
+    if (const Bytes* bytes = std::get_if<Bytes>(&body)) return *bytes;
+    const nlohmann::json& json = std::get<nlohmann::json>(body);
+    if (!json.is_array()) return std::nullopt;
+    Bytes bytes;
+    bytes.reserve(json.size());
+    for (const nlohmann::json& value : json) {
+        if (!value.is_number_integer()) return std::nullopt;
+        const auto byte = value.get<std::int64_t>();
+        if (byte < 0 || byte > 255) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+    return bytes;
+}
+
+// The file that a write replaces: the end of a symbolic link, so the link itself survives.
+std::string writeTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            std::string target = resolved;
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+std::string temporaryNameBeside(const std::filesystem::path& target) {
+    std::array<std::uint8_t, 6> noise{};
+    if (getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
+        noise = {};
+    }
+    std::string suffix;
+    for (std::uint8_t byte : noise) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        suffix += kDigits[byte >> 4];
+        suffix += kDigits[byte & 15];
+    }
+    return (target.parent_path() / ("." + target.filename().string() + ".tmp-" + suffix)).string();
+}
+
+void syncDirectoryOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The old way, kept for a folder where no new file may be created but the target itself may
+// be written: cut the file and write it in place.
+Answer writeInPlace(const std::string& shownPath, const std::string& target, const Bytes& bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return fail(openFailure(shownPath, errno));
+    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    return ok ? succeed() : fail(writeFailure(shownPath, error));
+}
+
+Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
+    const std::string target = writeTarget(shownPath);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        // Open the target as a plain write would, so a directory or a read-only file fails
+        // with the same open error as before.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) return fail(openFailure(shownPath, errno));
+        ::close(probe);
+    }
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = temporaryNameBeside(target);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM)) {
+            return writeInPlace(shownPath, target, bytes);
+        }
+        return fail(openFailure(shownPath, error));
+    }
+    if (exists) {
+        ::fchmod(fd, existing.st_mode & 07777);
+        // Only a privileged process can give the file back to its owner; others keep theirs.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+        }
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(writeFailure(shownPath, error));
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return fail(writeFailure(shownPath, error));
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return fail(writeFailure(shownPath, error));
+    }
+    syncDirectoryOf(target);
+    return succeed();
+}
+
+}  // namespace
+
+Answer fileExists(const nlohmann::json& args, const PathAdmission& admits) {
+    const PathOrAnswer checked = checkedPath(args, "fileExists", admits);
+    if (checked.refusal) return *checked.refusal;
+    struct stat info {};
+    return succeed(::stat(checked.path.c_str(), &info) == 0);
+}
+
+Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits) {
+    const PathOrAnswer checked = checkedPath(args, "makeDirectory", admits);
+    if (checked.refusal) return *checked.refusal;
+    bool recursive = false;
+    if (auto options = args.find("options"); options != args.end() && options->is_object()) {
+        const auto flag = options->find("recursive");
+        recursive = flag != options->end() && flag->is_boolean() && flag->get<bool>();
+    }
+    std::error_code error;
+    if (recursive) {
+        std::filesystem::create_directories(checked.path, error);
+    } else if (::mkdir(checked.path.c_str(), 0777) != 0) {
+        error = std::error_code(errno, std::generic_category());
+    }
+    if (error) {
+        return fail("failed to create directory at path: " + checked.path +
+                    " with error: " + systemError(error.value()));
+    }
+    return succeed();
+}
+
+Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
+    const PathOrAnswer checked = checkedPath(args, "loadTextFile", admits);
+    if (checked.refusal) return *checked.refusal;
+    const int fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(openFailure(checked.path, errno));
+    Bytes bytes;
+    std::array<std::uint8_t, 65536> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            return fail("failed to read file as text at path: " + checked.path +
+                        " with error: " + systemError(error));
+        }
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+    }
+    ::close(fd);
+    return succeed(std::move(bytes));
+}
+
+Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {
+    const auto header = call.headers.find("path");
+    if (header == call.headers.end()) return fail("missing file path");
+    const std::string path = percentDecode(header->second);
+    if (!isValidUtf8(path)) return fail("path is not a valid UTF-8");
+    std::optional<Bytes> bytes = bodyBytes(call.body);
+    if (!bytes) return fail("unexpected invoke body");
+    if (auto refusal = pathRefusal(path, admits)) return fail(*refusal);
+    return writeReplacing(path, *bytes);
+}
+
+}  // namespace dayloom::host

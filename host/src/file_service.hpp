@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "host_call.hpp"
+
+namespace dayloom::host {
+
+// Whether the file service's scope admits a path; the call fails with "forbidden path" if not.
+using PathAdmission = std::function<bool(std::string_view path)>;
+
+// Each takes the call's arguments and answers; none of them throws.
+Answer fileExists(const nlohmann::json& args, const PathAdmission& admits);
+Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits);
+Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits);
+
+// Replaces the file at the percent-encoded "path" header with the call's bytes. The bytes go
+// to a temporary file beside the target, reach the disk, and only then replace the target by
+// a rename, so a failed write never leaves a half-written document behind.
+Answer storeTextFile(const HostCall& call, const PathAdmission& admits);
+
+}  // namespace dayloom::host

@@ -1,0 +1,183 @@
+#include "lib.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "build_variant.hpp"
+#include "dayloom/context/operation_names.hpp"
+#include "page_channel.hpp"
+#include "page_scheme.hpp"
+#include "page_serving.hpp"
+#include "services.hpp"
+#include "startup_thread.hpp"
+
+namespace dayloom::host {
+namespace {
+
+constexpr std::string_view contextFailureMessage =
+    "the generated application context failed during its creation";
+constexpr std::string_view runFailureMessage = "error while running the application";
+constexpr int kFatalStatus = 101;
+
+[[noreturn]] void exitFatal(const std::string& report) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::exit(kFatalStatus);
+}
+
+context::ApplicationContext startupThreadBody() { return context::buildApplicationContext(); }
+
+// The Linux form of the missing-runtime box: the web view's helper processes could not run.
+void showMissingRuntimeDialog() {
+    GtkWidget* box = gtk_message_dialog_new(
+        nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+        "Could not find the WebKitGTK web view runtime.\n\n"
+        "Make sure it is installed: on Debian the package libwebkit2gtk-4.1-0 provides it.\n\n"
+        "It may be installed for another user or architecture, but it is not available to "
+        "this program.");
+    gtk_window_set_title(GTK_WINDOW(box), "Error");
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+}
+
+[[noreturn]] void exitSetupFailure(const std::string& error, bool runtimeMissing) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
+    if (runtimeMissing) showMissingRuntimeDialog();
+    std::exit(kFatalStatus);
+}
+
+Service registeredService(Host& host, const ServiceRegistration& registration) {
+    if (registration.name == context::services::file) return fileServiceFor(host);
+    if (registration.name == context::services::dialog) return dialogServiceFor(host);
+    return openerServiceFor(host);
+}
+
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+    Host& host = *static_cast<Host*>(data);
+    // Before the first page has loaded, an ended web process means the runtime cannot run.
+    if (!host.firstPageLoaded) {
+        exitSetupFailure(reason == WEBKIT_WEB_PROCESS_CRASHED
+                             ? "the web view's process ended before the first page was shown"
+                             : "the web view's process ran out of memory before the first page",
+                         true);
+    }
+    std::fputs("dayloom: the web view's process ended; reloading the page\n", stderr);
+    webkit_web_view_reload(host.main.webView);
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    Host& host = *static_cast<Host*>(data);
+    if (event == WEBKIT_LOAD_STARTED) dropSubscriptions(host);
+    if (event == WEBKIT_LOAD_FINISHED && !host.firstPageLoaded) {
+        host.firstPageLoaded = true;
+        variant::firstPageLoaded(host);
+    }
+}
+
+void onSizeAllocate(GtkWidget*, GdkRectangle*, gpointer data) {
+    notifyWindowResized(*static_cast<Host*>(data));
+}
+
+void onFirstTurn(gpointer data) {
+    Host& host = *static_cast<Host*>(data);
+    if (host.main.window == nullptr && !openMainWindow(host)) {
+        exitSetupFailure("the web view could not be created", true);
+    }
+}
+
+}  // namespace
+
+void runInPage(Host& host, const std::string& script) {
+    if (host.main.webView == nullptr) return;
+    webkit_web_view_evaluate_javascript(host.main.webView, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+bool openMainWindow(Host& host) {
+    const context::WindowConfig& config = host.context.config.windows.front();
+    const WebViewSetup setup{host.webContext, host.contentManager,
+                             variant::webViewControlledByAutomation()};
+    if (!createMainWindow(host.main, config, host.context.windowIcon, setup)) return false;
+    lockWebViewToOrigin(host.main.webView, std::string(kPageOrigin));
+    g_signal_connect(host.main.webView, "web-process-terminated",
+                     G_CALLBACK(onWebProcessTerminated), &host);
+    g_signal_connect(host.main.webView, "load-changed", G_CALLBACK(onLoadChanged), &host);
+    g_signal_connect(host.main.window, "size-allocate", G_CALLBACK(onSizeAllocate), &host);
+    g_signal_connect(host.main.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto& host = *static_cast<Host*>(data);
+                         host.main.window = nullptr;
+                         host.main.webView = nullptr;
+                         gtk_main_quit();
+                     }),
+                     &host);
+    // The client router takes the address as the route, so the start page "index.html" opens
+    // as the route "/" that it is served for.
+    std::string page = config.url;
+    if (page.ends_with("index.html"))
+        page.erase(page.size() - std::string_view("index.html").size());
+    const std::string address = std::string(kPageOrigin) + "/" + page;
+    webkit_web_view_load_uri(host.main.webView, address.c_str());
+    if (config.visible) gtk_widget_show_all(GTK_WIDGET(host.main.window));
+    if (config.maximized) gtk_window_maximize(host.main.window);
+    if (config.focus) gtk_window_present(host.main.window);
+    return true;
+}
+
+void runHost() {
+    HostBuilder builder = createHostBuilder();
+    registerService(builder, {std::string(context::services::file), PageScript::None});
+    registerService(builder, {std::string(context::services::dialog), PageScript::Dialog});
+    registerService(builder, {std::string(context::services::opener), PageScript::LinkOpener});
+
+    std::optional<context::ApplicationContext> built;
+    const StartupOutcome outcome = runOnStartupThread([&built] {
+        try {
+            built.emplace(startupThreadBody());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            throw;
+        }
+    });
+    if (const auto* refused = std::get_if<ThreadNotCreated>(&outcome)) {
+        exitFatal("unable to create thread with 8MiB stack: " + refused->systemError);
+    }
+    if (std::holds_alternative<ThreadEndedAbnormally>(outcome)) {
+        std::fprintf(stderr, "%s\n", std::string(contextFailureMessage).c_str());
+        std::_Exit(kFatalStatus);
+    }
+
+    if (!gtk_init_check(nullptr, nullptr)) {
+        exitFatal(std::string(runFailureMessage) + ": cannot open the display");
+    }
+    if (built->config.windows.empty()) {
+        exitFatal(std::string(runFailureMessage) + ": the configuration defines no window");
+    }
+    // The host lives until the process exits; nothing tears it down before that.
+    auto* host = new Host();
+    host->builder = std::move(builder);
+    host->context = std::move(*built);
+    host->main.label = host->context.config.windows.front().label;
+    // The web view keeps no profile on disk: the program's only files are its own.
+    host->webContext = webkit_web_context_new_ephemeral();
+    servePagesFrom(host->webContext, host->context.files);
+    host->contentManager = webkit_user_content_manager_new();
+    for (const ServiceRegistration& registration : host->builder.services) {
+        host->services.push_back(registeredService(*host, registration));
+    }
+    host->services.push_back(pathServiceFor(*host));
+    host->services.push_back(windowServiceFor(*host));
+    host->services.push_back(eventServiceFor(*host));
+    openPageChannel(*host);
+    variant::prepareWebContext(*host);
+
+    g_idle_add_once(onFirstTurn, host);
+    gtk_main();
+    std::exit(0);
+}
+
+}  // namespace dayloom::host

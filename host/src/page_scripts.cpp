@@ -1,0 +1,243 @@
+#include "page_scripts.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "dayloom/context/operation_names.hpp"
+
+namespace dayloom::host {
+namespace {
+
+namespace op = context::operations;
+
+// A JavaScript string literal of the text.
+std::string jsString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+void replaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
+constexpr std::string_view kHostBridge = R"JS((() => {
+  'use strict';
+  if (window.hostBridge) return;
+  const channelKey = @KEY@;
+  const callbacks = new Map();
+  const listeners = new Map();
+  const queue = [];
+  let polling = false;
+
+  const channel = () => window.webkit?.messageHandlers?.[@CHANNEL@];
+
+  function freshId() {
+    const id = new Uint32Array(1);
+    do crypto.getRandomValues(id);
+    while (callbacks.has(id[0]));
+    return id[0];
+  }
+
+  function registerCallback(callback, once = false) {
+    const id = freshId();
+    callbacks.set(id, (value) => {
+      if (once) callbacks.delete(id);
+      return callback(value);
+    });
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function runCallback(id, value) {
+    const callback = callbacks.get(id);
+    if (callback) callback(value);
+    else console.warn(`[hostBridge] an answer found no callback ${id}`);
+  }
+
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function receive(reply) {
+    // The host answers a call it dropped with nothing at all.
+    if (typeof reply !== 'string') return;
+    const { callback, kind, body } = JSON.parse(reply);
+    runCallback(callback, kind === 'bytes' ? fromBase64(body) : body);
+  }
+
+  function send(message) {
+    channel()
+      .postMessage(JSON.stringify(message))
+      .then(receive, (error) => console.warn('[hostBridge] the channel failed:', error));
+  }
+
+  function flush() {
+    if (!channel()) {
+      setTimeout(flush, 50);
+      return;
+    }
+    polling = false;
+    while (queue.length > 0) send(queue.shift());
+  }
+
+  // Plain text values by lower-case name, from a record, a list of pairs or a Headers object;
+  // unlike Headers itself this keeps values that are not Latin-1.
+  function headerRecord(headers) {
+    const record = {};
+    const pairs =
+      headers instanceof Headers || Array.isArray(headers) ? headers : Object.entries(headers);
+    for (const [name, value] of pairs) record[String(name).toLowerCase()] = String(value);
+    return record;
+  }
+
+  function invokeHost(operation, args = {}, options = {}) {
+    return new Promise((resolve, reject) => {
+      const success = registerCallback((value) => {
+        callbacks.delete(failure);
+        resolve(value);
+      }, true);
+      const failure = registerCallback((error) => {
+        callbacks.delete(success);
+        reject(error);
+      }, true);
+      const message = { key: channelKey, operation, success, failure };
+      if (args instanceof ArrayBuffer) message.bytes = toBase64(new Uint8Array(args));
+      else if (ArrayBuffer.isView(args))
+        message.bytes = toBase64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+      else message.args = args;
+      if (options && options.headers) message.headers = headerRecord(options.headers);
+      if (queue.length === 0 && channel()) {
+        send(message);
+      } else {
+        queue.push(message);
+        if (!polling) {
+          polling = true;
+          flush();
+        }
+      }
+    });
+  }
+
+  function registerListener(event, eventId, handlerId) {
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(eventId, handlerId);
+  }
+
+  function unregisterListener(event, eventId) {
+    listeners.get(event)?.delete(eventId);
+  }
+
+  function deliverNotification(event, eventId, payload) {
+    const handlerId = listeners.get(event)?.get(eventId);
+    if (handlerId !== undefined) runCallback(handlerId, { event, id: eventId, payload });
+  }
+
+  Object.defineProperty(window, 'hostBridge', {
+    value: Object.freeze({
+      invokeHost,
+      registerCallback,
+      unregisterCallback,
+      currentWindowLabel: @LABEL@,
+      registerListener,
+      unregisterListener,
+      deliverNotification,
+    }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})();
+)JS";
+
+constexpr std::string_view kDialogScript = R"JS((() => {
+  'use strict';
+  const text = (args) => (args.length === 0 ? '' : String(args[0]));
+  window.alert = function (...args) {
+    window.hostBridge.invokeHost(@MESSAGE@, { message: text(args) }).catch(() => {});
+  };
+  window.confirm = function (...args) {
+    return window.hostBridge.invokeHost(@CONFIRM@, { message: text(args) });
+  };
+})();
+)JS";
+
+constexpr std::string_view kLinkOpenerScript = R"JS((() => {
+  'use strict';
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const link = event.composedPath().find((node) => node instanceof Element && node.nodeName.toUpperCase() === 'A');
+    if (!link || !link.href) return;
+    if (!(link.target === '_blank' || event.ctrlKey || event.shiftKey)) return;
+    let url;
+    try {
+      url = new URL(link.href);
+    } catch {
+      return;
+    }
+    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
+    event.preventDefault();
+    window.hostBridge.invokeHost(@OPEN@, { url: url.toString() }).catch(() => {});
+  });
+})();
+)JS";
+
+constexpr std::string_view kDragRegionScript = R"JS((() => {
+  'use strict';
+  const marked = (event) =>
+    event.target instanceof Element && event.target.closest('[data-dayloom-drag-region]');
+  const label = window.hostBridge.currentWindowLabel;
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || !marked(event)) return;
+    if (event.detail === 2) {
+      window.hostBridge.invokeHost(@TOGGLE@, { label }).catch(() => {});
+    } else {
+      window.hostBridge.invokeHost(@MOVE@, { label }).catch(() => {});
+    }
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::string hostBridgeScript(const ChannelKey& key, std::string_view windowLabel) {
+    std::string script(kHostBridge);
+    replaceAll(script, "@KEY@", jsString(channelKeyHex(key)));
+    replaceAll(script, "@CHANNEL@", jsString(kChannelName));
+    replaceAll(script, "@LABEL@", jsString(windowLabel));
+    return script;
+}
+
+std::string dialogPageScript() {
+    std::string script(kDialogScript);
+    replaceAll(script, "@MESSAGE@", jsString(op::hostMessageBox));
+    replaceAll(script, "@CONFIRM@", jsString(op::hostConfirmBox));
+    return script;
+}
+
+std::string linkOpenerPageScript() {
+    std::string script(kLinkOpenerScript);
+    replaceAll(script, "@OPEN@", jsString(op::openExternalLink));
+    return script;
+}
+
+std::string dragRegionPageScript() {
+    std::string script(kDragRegionScript);
+    replaceAll(script, "@TOGGLE@", jsString(op::toggleWindowMaximized));
+    replaceAll(script, "@MOVE@", jsString(op::beginWindowMove));
+    return script;
+}
+
+}  // namespace dayloom::host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "channel_wire.hpp"
+
+namespace dayloom::host {
+
+// The name of the script message handler that carries host calls.
+inline constexpr std::string_view kChannelName = "dayloomHost";
+
+// `hostBridge` with its channel and `currentWindowLabel`; the only place the page learns the
+// channel key.
+std::string hostBridgeScript(const ChannelKey& key, std::string_view windowLabel);
+
+// The dialog service's script: the page's alert and confirm boxes become host boxes.
+std::string dialogPageScript();
+
+// The link opener's script: ctrl/shift or target="_blank" clicks on web and mail links open
+// with the desktop's handler instead of inside the window.
+std::string linkOpenerPageScript();
+
+// The window service's script: presses on an element marked as a drag region move the window
+// and a double click toggles maximized. The pages mark no element today.
+std::string dragRegionPageScript();
+
+}  // namespace dayloom::host

@@ -1,0 +1,207 @@
+#include "file_service.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace dayloom::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+const PathAdmission kEveryPath = [](std::string_view) { return true; };
+
+class FileServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/dayloom-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static void write(const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    static HostCall storeCall(const std::string& target, Bytes bytes) {
+        HostCall call;
+        call.operation = "host:fileService.storeTextFile";
+        call.body = std::move(bytes);
+        call.headers.emplace("path", target);
+        return call;
+    }
+
+    static std::string failureText(const Answer& answer) {
+        EXPECT_FALSE(answer.ok);
+        const auto* text = std::get_if<std::string>(&answer.value);
+        return text != nullptr ? *text : std::string();
+    }
+
+    fs::path folder;
+};
+
+TEST_F(FileServiceTest, ExistsAnswersTrueForFilesAndFoldersAndFalseOtherwise) {
+    write(path("a.json"), "{}");
+    EXPECT_EQ(std::get<nlohmann::json>(fileExists({{"path", path("a.json")}}, kEveryPath).value),
+              true);
+    EXPECT_EQ(std::get<nlohmann::json>(fileExists({{"path", folder.string()}}, kEveryPath).value),
+              true);
+    EXPECT_EQ(std::get<nlohmann::json>(fileExists({{"path", path("none")}}, kEveryPath).value),
+              false);
+}
+
+TEST_F(FileServiceTest, EveryOperationRefusesAParentPart) {
+    const std::string traversal =
+        "cannot traverse directory, rewrite the path without the use of `../`";
+    const nlohmann::json args = {{"path", path("x/../a.json")}};
+    EXPECT_EQ(failureText(fileExists(args, kEveryPath)), traversal);
+    EXPECT_EQ(failureText(loadTextFile(args, kEveryPath)), traversal);
+    EXPECT_EQ(failureText(makeDirectory(args, kEveryPath)), traversal);
+    EXPECT_EQ(failureText(storeTextFile(storeCall(path("x/../a.json"), {}), kEveryPath)),
+              traversal);
+    // A name that merely contains two dots is no parent part.
+    EXPECT_TRUE(fileExists({{"path", path("a..b")}}, kEveryPath).ok);
+}
+
+TEST_F(FileServiceTest, PathsOutsideTheScopeAreForbidden) {
+    const PathAdmission nothing = [](std::string_view) { return false; };
+    EXPECT_EQ(failureText(loadTextFile({{"path", path("a")}}, nothing)),
+              "forbidden path: " + path("a"));
+}
+
+TEST_F(FileServiceTest, ArgumentsOfTheWrongTypeFailWithAText) {
+    EXPECT_EQ(failureText(fileExists({{"path", 3}}, kEveryPath)),
+              "invalid argument `path` of fileExists: expected a text");
+    EXPECT_FALSE(loadTextFile(nlohmann::json::array(), kEveryPath).ok);
+}
+
+TEST_F(FileServiceTest, MakeDirectoryCreatesParentsOnlyWhenRecursive) {
+    const std::string nested = path("a/b/c");
+    EXPECT_EQ(
+        failureText(makeDirectory({{"path", nested}}, kEveryPath)),
+        "failed to create directory at path: " + nested + " with error: No such file or directory");
+    const nlohmann::json recursive = {{"path", nested}, {"options", {{"recursive", true}}}};
+    EXPECT_TRUE(makeDirectory(recursive, kEveryPath).ok);
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_TRUE(makeDirectory(recursive, kEveryPath).ok) << "an existing folder is no failure";
+}
+
+TEST_F(FileServiceTest, LoadAnswersTheBytesUnchangedIncludingAByteOrderMark) {
+    const std::string bytes = "\xEF\xBB\xBF{\"a\":\xFF}\r\n";
+    write(path("bom.json"), bytes);
+    const Answer answer = loadTextFile({{"path", path("bom.json")}}, kEveryPath);
+    ASSERT_TRUE(answer.ok);
+    const Bytes& loaded = std::get<Bytes>(answer.value);
+    EXPECT_EQ(std::string(loaded.begin(), loaded.end()), bytes);
+}
+
+TEST_F(FileServiceTest, LoadFailuresNameThePathAndTheSystemError) {
+    EXPECT_EQ(failureText(loadTextFile({{"path", path("missing")}}, kEveryPath)),
+              "failed to open file at path: " + path("missing") +
+                  " with error: No such file or directory");
+    EXPECT_EQ(
+        failureText(loadTextFile({{"path", folder.string()}}, kEveryPath)),
+        "failed to read file as text at path: " + folder.string() + " with error: Is a directory");
+    if (geteuid() != 0) {
+        write(path("secret"), "x");
+        chmod(path("secret").c_str(), 0);
+        EXPECT_EQ(
+            failureText(loadTextFile({{"path", path("secret")}}, kEveryPath)),
+            "failed to open file at path: " + path("secret") + " with error: Permission denied");
+    }
+}
+
+TEST_F(FileServiceTest, StoreReplacesTheWholeFileWithExactlyTheBytes) {
+    write(path("doc.json"), std::string(4096, 'x'));
+    const Bytes bytes = {'{', '}', 0x00, 0xFF, 0xC3};
+    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), bytes), kEveryPath).ok);
+    EXPECT_EQ(contents(path("doc.json")), std::string("{}\0\xFF\xC3", 5));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(FileServiceTest, StoreKeepsTheTargetsPermissionsAndLinks) {
+    write(path("real.json"), "old");
+    chmod(path("real.json").c_str(), 0640);
+    fs::create_symlink(path("real.json"), path("link.json"));
+    ASSERT_TRUE(storeTextFile(storeCall(path("link.json"), {'n', 'e', 'w'}), kEveryPath).ok);
+    EXPECT_TRUE(fs::is_symlink(path("link.json")));
+    EXPECT_EQ(contents(path("real.json")), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(path("real.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileServiceTest, StoreDecodesAPercentEncodedPathAndTakesAByteList) {
+    HostCall call = storeCall("", {});
+    call.headers["path"] = (folder / "a%20b.json").string();
+    call.body = nlohmann::json::array({104, 105});
+    ASSERT_TRUE(storeTextFile(call, kEveryPath).ok);
+    EXPECT_EQ(contents(path("a b.json")), "hi");
+}
+
+TEST_F(FileServiceTest, StoreRefusesBadCallsWithTheirTexts) {
+    HostCall noPath = storeCall("", {});
+    noPath.headers.clear();
+    EXPECT_EQ(failureText(storeTextFile(noPath, kEveryPath)), "missing file path");
+    EXPECT_EQ(failureText(storeTextFile(storeCall(path("%FF.json"), {}), kEveryPath)),
+              "path is not a valid UTF-8");
+    HostCall badBody = storeCall(path("a.json"), {});
+    badBody.body = nlohmann::json{{"text", "x"}};
+    EXPECT_EQ(failureText(storeTextFile(badBody, kEveryPath)), "unexpected invoke body");
+    badBody.body = nlohmann::json::array({1, 256});
+    EXPECT_EQ(failureText(storeTextFile(badBody, kEveryPath)), "unexpected invoke body");
+}
+
+TEST_F(FileServiceTest, StoreIntoAMissingFolderFailsToOpen) {
+    const std::string target = path("missing/doc.json");
+    EXPECT_EQ(failureText(storeTextFile(storeCall(target, {'x'}), kEveryPath)),
+              "failed to open file at path: " + target + " with error: No such file or directory");
+}
+
+TEST_F(FileServiceTest, AWriteThatFailsMidwayLeavesTheOldFileWhole) {
+    const std::string old = "{\"version\": 1, \"tracks\": []}";
+    write(path("doc.json"), old);
+    // Limit the size of any file this process writes, so the write stops partway with EFBIG.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Answer answer = storeTextFile(storeCall(path("doc.json"), Bytes(8192, 'y')), kEveryPath);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(failureText(answer), "failed to write bytes to file at path: " + path("doc.json") +
+                                       " with error: File too large");
+    EXPECT_EQ(contents(path("doc.json")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileServiceTest, StoreOnAFolderFailsToOpenAndChangesNothing) {
+    fs::create_directory(path("dir"));
+    EXPECT_EQ(failureText(storeTextFile(storeCall(path("dir"), {'x'}), kEveryPath)),
+              "failed to open file at path: " + path("dir") + " with error: Is a directory");
+    EXPECT_TRUE(fs::is_directory(path("dir")));
+}
+
+}  // namespace
+}  // namespace dayloom::host
