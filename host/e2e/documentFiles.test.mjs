@@ -1,0 +1,152 @@
+// Saving and opening a timetable through the program's real GTK file dialogs, driven with
+// xdotool the way a user would drive them with the keyboard.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { readFile, stat, utimes, writeFile } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { startProgram } from './harness.mjs';
+
+const run = promisify(execFile);
+const fixtures = resolve(import.meta.dirname, '../../ui/core/fixtures');
+
+async function xdotool(...args) {
+  return (await run('xdotool', args)).stdout.trim();
+}
+
+/** Waits for a visible window with exactly this title and gives it the focus. */
+async function focusWindow(title, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const [id] = (await xdotool('search', '--onlyvisible', '--name', `^${title}$`)).split('\n');
+      if (id) {
+        await xdotool('windowactivate', '--sync', id);
+        return id;
+      }
+    } catch {
+      // xdotool exits with 1 while no window matches
+    }
+    if (Date.now() > deadline) throw new Error(`no window "${title}" appeared`);
+    await delay(100);
+  }
+}
+
+async function pressKeys(...keys) {
+  await xdotool('key', '--clearmodifiers', ...keys);
+}
+
+async function windowShown(title) {
+  try {
+    return (await xdotool('search', '--onlyvisible', '--name', `^${title}$`)) !== '';
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Types a path into the dialog's name or location field and confirms it, typing it again when
+ * the dialog is still open a few seconds later (keys sent while GTK is still setting the
+ * dialog up can be lost, and keys typed before the location field has opened start a search).
+ */
+async function answerDialog(title, path, { openLocation = false } = {}) {
+  for (let attempt = 1; ; attempt++) {
+    await focusWindow(title);
+    await delay(700);
+    if (openLocation) {
+      await pressKeys('ctrl+l');
+      await delay(500);
+    }
+    await pressKeys('ctrl+a');
+    await xdotool('type', '--delay', '5', path);
+    await pressKeys('Return');
+    try {
+      await waitUntil(async () => !(await windowShown(title)), `"${title}" to close`, 4000);
+      return;
+    } catch (error) {
+      if (attempt === 3)
+        throw new Error(`the dialog "${title}" did not take ${path}`, { cause: error });
+    }
+  }
+}
+
+async function waitUntil(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await delay(100);
+  }
+}
+
+const pageText = (app) => app.runInPage('return document.body.textContent');
+
+test('a new document is saved through the save dialog, then a file is opened and saved again', async () => {
+  const app = await startProgram();
+  try {
+    const planPath = join(app.folder, 'plan.json');
+    await focusWindow('Dayloom');
+    await pressKeys('ctrl+s');
+    await answerDialog('Save Timetable', planPath);
+
+    const saved = await waitUntil(() => readFile(planPath, 'utf8'), 'the saved document');
+    const lines = saved.split('\n');
+    assert.equal(lines.length, 21);
+    assert.match(
+      lines[10],
+      /^ {6}"id": "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}",$/,
+    );
+    assert.deepEqual(JSON.parse(saved), {
+      version: 1,
+      config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+      tracks: [{ id: JSON.parse(saved).tracks[0].id, name: 'Track 1', order: 0 }],
+      blocks: [],
+      days: ['Day 1'],
+      currentDay: 'Day 1',
+    });
+    await waitUntil(
+      async () => (await pageText(app)).includes('plan.json'),
+      'the title to name the file',
+    );
+
+    // Save As to a name without an extension: the dialog completes it with ".json".
+    await focusWindow('Dayloom');
+    await pressKeys('ctrl+shift+s');
+    await answerDialog('Save Timetable', join(app.folder, 'copy'));
+    const copy = await waitUntil(() => readFile(join(app.folder, 'copy.json'), 'utf8'), 'the copy');
+    assert.equal(copy, saved);
+
+    const festivalPath = join(app.folder, 'festival.json');
+    const festival = await readFile(join(fixtures, 'festival.json'));
+    await writeFile(festivalPath, festival);
+    await focusWindow('Dayloom');
+    await pressKeys('ctrl+o');
+    await answerDialog('Open Timetable', festivalPath, { openLocation: true });
+    await waitUntil(async () => (await pageText(app)).includes('festival.json'), 'the opened file');
+
+    // Saving the opened document unchanged writes it straight back, byte for byte.
+    const longAgo = new Date(Date.now() - 3600_000);
+    await utimes(festivalPath, longAgo, longAgo);
+    await focusWindow('Dayloom');
+    await pressKeys('ctrl+s');
+    await waitUntil(
+      async () => (await stat(festivalPath)).mtimeMs > longAgo.getTime() + 1000,
+      'the second save',
+    );
+    assert.deepEqual(await readFile(festivalPath), festival);
+
+    const settingsPath = join(app.dataHome, 'com.keswold.dayloom', 'config.json');
+    const settings = JSON.parse(await readFile(settingsPath, 'utf8'));
+    assert.deepEqual(settings.recentProjects, [
+      festivalPath,
+      join(app.folder, 'copy.json'),
+      planPath,
+    ]);
+  } finally {
+    await app.stop();
+  }
+});

@@ -1,0 +1,132 @@
+/**
+ * The per-user settings: window geometry, recent documents and whether the tutorial has been
+ * seen, kept in "config.json" in the application-data directory and rewritten whole after
+ * every change. Nothing is written at start.
+ */
+import { readJsonFile, writeJsonFile } from './fileIo';
+import { APP_DATA_DIRECTORY, invokeHost, logFailure } from './hostClient';
+
+/** The window's outer frame in physical pixels. */
+export interface WindowState {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  maximized: boolean;
+}
+
+export interface AppConfig {
+  windowState: WindowState | null;
+  /** Most recently saved or opened first, no two equal. */
+  recentProjects: string[];
+  hasOpenedBefore: boolean;
+  /** Keys of the settings file that the program does not know are written back unchanged. */
+  [key: string]: unknown;
+}
+
+export const MAX_RECENT_PROJECTS = 10;
+
+export const DEFAULT_APP_CONFIG: Readonly<AppConfig> = Object.freeze({
+  windowState: null,
+  recentProjects: [],
+  hasOpenedBefore: false,
+});
+
+const SETTINGS_FILE_NAME = 'config.json';
+
+let appConfig = $state.raw<AppConfig>({ ...DEFAULT_APP_CONFIG });
+let ready = $state(false);
+let settingsPath: string | null = null;
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/**
+ * The settings a file holds, laid over the defaults. A `recentProjects` that is not a list of
+ * texts is read as empty, so that saving and opening keep working.
+ */
+function settingsFromFile(stored: unknown): AppConfig {
+  if (!isRecord(stored)) throw new Error(`${SETTINGS_FILE_NAME} does not hold a JSON object`);
+  const settings: AppConfig = { ...DEFAULT_APP_CONFIG, ...stored } as AppConfig;
+  const recent: unknown = settings.recentProjects;
+  if (!Array.isArray(recent) || !recent.every((path) => typeof path === 'string')) {
+    settings.recentProjects = [];
+  }
+  return settings;
+}
+
+/** Loads the settings file once; never rejects, and sets the ready flag however it ends. */
+export async function initAppConfig(): Promise<void> {
+  if (ready) return;
+  try {
+    const directory = await invokeHost('resolveAppDataDirectory', {
+      directory: APP_DATA_DIRECTORY,
+    });
+    const path = `${directory}/${SETTINGS_FILE_NAME}`;
+    settingsPath = path;
+    if (!(await invokeHost('fileExists', { path: directory }))) {
+      await invokeHost('makeDirectory', { path: directory, options: { recursive: true } });
+    }
+    if (await invokeHost('fileExists', { path })) {
+      appConfig = settingsFromFile(await readJsonFile(path));
+    }
+  } catch (error) {
+    logFailure('Failed to initialize app config:', error);
+  }
+  ready = true;
+}
+
+export function isAppConfigReady(): boolean {
+  return ready;
+}
+
+export function getWindowState(): WindowState | null {
+  return appConfig.windowState;
+}
+
+export function getRecentProjects(): string[] {
+  return appConfig.recentProjects;
+}
+
+export function getHasOpenedBefore(): boolean {
+  return appConfig.hasOpenedBefore;
+}
+
+/** Writes the whole settings once their file's path is known; a failure is only logged. */
+export async function persistAppConfig(): Promise<void> {
+  if (settingsPath === null) return;
+  try {
+    await writeJsonFile(settingsPath, appConfig);
+  } catch (error) {
+    logFailure('Failed to persist app config:', error);
+  }
+}
+
+function change(patch: Partial<AppConfig>): Promise<void> {
+  appConfig = { ...appConfig, ...patch };
+  return persistAppConfig();
+}
+
+export function saveWindowState(windowState: WindowState): Promise<void> {
+  return change({ windowState });
+}
+
+/** Puts the path first, without a second entry, keeping at most `MAX_RECENT_PROJECTS`. */
+export function addRecentProject(path: string): Promise<void> {
+  const others = appConfig.recentProjects.filter((entry) => entry !== path);
+  return change({ recentProjects: [path, ...others].slice(0, MAX_RECENT_PROJECTS) });
+}
+
+/** Removes every entry equal to the path; the file is written even when none was. */
+export function removeRecentProject(path: string): Promise<void> {
+  return change({ recentProjects: appConfig.recentProjects.filter((entry) => entry !== path) });
+}
+
+export function clearRecentProjects(): Promise<void> {
+  return change({ recentProjects: [] });
+}
+
+export function setHasOpenedBefore(hasOpenedBefore: boolean): Promise<void> {
+  return change({ hasOpenedBefore });
+}

@@ -1,0 +1,47 @@
+import { afterEach, describe, expect, test } from 'vitest';
+import {
+  acceptConfirm,
+  cancelConfirm,
+  confirm,
+  getConfirmOptions,
+  isConfirmOpen,
+  resetConfirm,
+} from './confirmStore.svelte';
+
+const QUESTION = { title: 'Delete Block', message: 'Sure?', confirmText: 'Delete', danger: true };
+
+afterEach(() => resetConfirm());
+
+describe('confirm', () => {
+  test.each([
+    ['accept', acceptConfirm, true],
+    ['cancel', cancelConfirm, false],
+  ])('%s answers %s after the question has closed', async (_name, answer, expected) => {
+    const answered = confirm(QUESTION).then((value) => ({
+      value,
+      openWhenAnswered: isConfirmOpen(),
+    }));
+    expect(isConfirmOpen()).toBe(true);
+    expect(getConfirmOptions()).toBe(QUESTION);
+    answer();
+    expect(isConfirmOpen()).toBe(false);
+    expect(getConfirmOptions()).toBeNull();
+    await expect(answered).resolves.toEqual({ value: expected, openWhenAnswered: false });
+  });
+
+  test('a second question replaces the first, which is answered false', async () => {
+    const first = confirm(QUESTION);
+    const second = confirm({ title: 'Clear Recent', message: 'Clear all recent projects?' });
+    await expect(first).resolves.toBe(false);
+    expect(isConfirmOpen()).toBe(true);
+    expect(getConfirmOptions()?.title).toBe('Clear Recent');
+    acceptConfirm();
+    await expect(second).resolves.toBe(true);
+  });
+
+  test('an answer without an open question only resets', () => {
+    expect(() => acceptConfirm()).not.toThrow();
+    expect(() => cancelConfirm()).not.toThrow();
+    expect(isConfirmOpen()).toBe(false);
+  });
+});

@@ -1,0 +1,571 @@
+import { readFileSync } from 'node:fs';
+import { afterEach, beforeEach, describe, expect, test, vi, type MockInstance } from 'vitest';
+import { formatCsv, parseCsv, parseCsvTime, readCsvFile } from './csv';
+import { installFakeHost, type FakeHost } from './fakeHost';
+
+let warnings: MockInstance<typeof console.warn>;
+
+beforeEach(() => {
+  warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+/** The problem codes that the reader logged. */
+function problems(): string[] {
+  return warnings.mock.calls
+    .filter(([prefix]) => prefix === 'CSV parse warnings:')
+    .flatMap(([, list]) => (list as { code: string }[]).map((problem) => problem.code));
+}
+
+describe('parseCsvTime', () => {
+  test.each([
+    ['9:05', 545],
+    ['9:', 540],
+    ['25:00', 1500],
+    ['7:30:15', 450],
+    ['-1:30', -30],
+    [' 9 : 30 ', 570],
+    [':15', 15],
+    ['9:xx', 540],
+    ['1.5:0', 90],
+    ['00:00', 0],
+  ])('%j gives %d minutes', (cell, minutes) => {
+    expect(parseCsvTime(cell)).toBe(minutes);
+  });
+
+  test.each([['noon'], ['0x10:00'], ['Infinity']])('%j spells no number of hours', (cell) => {
+    expect(parseCsvTime(cell)).toBeNaN();
+  });
+});
+
+describe('the reader', () => {
+  test.each([
+    ['LF', 'day,title\nDay 1,Talk\nDay 2,Walk'],
+    ['CR LF', 'day,title\r\nDay 1,Talk\r\nDay 2,Walk\r\n'],
+    ['CR', 'day,title\rDay 1,Talk\rDay 2,Walk'],
+    ['semicolons', 'day;title\r\nDay 1;Talk\r\nDay 2;Walk'],
+    ['tabs', 'day\ttitle\nDay 1\tTalk\nDay 2\tWalk'],
+    ['vertical bars', 'day|title\nDay 1|Talk\nDay 2|Walk'],
+    ['empty lines between records', '\nday,title\n\nDay 1,Talk\n\n\nDay 2,Walk\n\n'],
+  ])('guesses the separator and delimiter of a file with %s', (_, text) => {
+    expect(parseCsv(text)).toEqual([
+      { day: 'Day 1', title: 'Talk' },
+      { day: 'Day 2', title: 'Walk' },
+    ]);
+    expect(problems()).toEqual([]);
+  });
+
+  test('a record separator inside quotes does not count for the guess', () => {
+    const text = 'title,meta\n"a\r\nb\r\nc",x\n"d",y';
+    expect(parseCsv(text)).toEqual([
+      { title: 'a\r\nb\r\nc', meta: 'x' },
+      { title: 'd', meta: 'y' },
+    ]);
+  });
+
+  test.each([
+    ['true', true],
+    ['TRUE', true],
+    ['True', 'True'],
+    ['false', false],
+    ['FALSE', false],
+    ['007', 7],
+    [' 42 ', 42],
+    ['-0', -0],
+    ['.5', 0.5],
+    ['1e3', 1000],
+    ['+5', '+5'],
+    ['9007199254740991', 9007199254740991],
+    ['9007199254740992', '9007199254740992'],
+    ['09:00', '09:00'],
+    ['2024-05-01', '2024-05-01'],
+    ['2024-05-01T09:00', '2024-05-01T09:00'],
+    ['', null],
+    [' x ', ' x '],
+  ])('types the cell %j as %j', (cell, value) => {
+    const [row] = parseCsv(`c,d\n${cell},x`);
+    expect(row?.c).toStrictEqual(value);
+  });
+
+  test('types a date and time with a zone as a date value', () => {
+    const [row] = parseCsv('c,d\n2024-05-01T09:00:30.5+02:00,x');
+    expect(row?.c).toEqual(new Date('2024-05-01T07:00:30.500Z'));
+  });
+
+  test('takes the header as it stands and renames repeated names', () => {
+    const [row] = parseCsv(' Day ,a,a_1,a,true\n1,2,3,4,5');
+    expect(row).toEqual({ ' Day ': 1, a: 2, a_1: 3, a_2: 4, true: 5 });
+    expect(warnings).toHaveBeenCalledWith('Duplicate headers found and renamed.');
+  });
+
+  test('after a leading empty line repeated names stay, the later column giving the cell', () => {
+    expect(parseCsv('\na,a\n1,2')).toEqual([{ a: 2 }]);
+  });
+
+  test('keeps cells beyond the header apart and leaves missing ones out, noting both', () => {
+    const rows = parseCsv('a,b\n1,2,3\n4');
+    expect(rows).toEqual([{ a: 1, b: 2, __parsed_extra: [3] }, { a: 4 }]);
+    expect(problems()).toEqual(['TooManyFields', 'TooFewFields']);
+  });
+
+  test('a line of delimiters or of spaces is a record, not an empty line', () => {
+    expect(parseCsv('a,b\n,\n  ,x')).toEqual([
+      { a: null, b: null },
+      { a: '  ', b: 'x' },
+    ]);
+  });
+
+  test.each([
+    ['doubled quotes', 'a,b\n"say ""hi""",x', 'say "hi"', []],
+    ['a line break', 'a,b\n"one\ntwo",x', 'one\ntwo', []],
+    ['a delimiter', 'a,b\n"x, y",x', 'x, y', []],
+    ['a quote inside, kept', 'a,b\n"x"y",x', 'x"y', ['InvalidQuotes']],
+    ['no closing quote', 'a,b\n"open,x\nmore', 'open,x\nmore', ['MissingQuotes']],
+  ])('reads a quoted field with %s', (_, text, cell, codes) => {
+    expect(parseCsv(text)[0]?.a).toBe(cell);
+    expect(problems()).toEqual(expect.arrayContaining(codes));
+  });
+
+  test('an empty text gives no records and notes that no delimiter was found', () => {
+    expect(parseCsv('')).toEqual([]);
+    expect(problems()).toEqual(['UndetectableDelimiter']);
+  });
+
+  test('drops a byte-order mark in the bytes and one more in the text', async () => {
+    const host = installFakeHost();
+    const text = new TextEncoder().encode('\ufeff\ufeffday,title\nDay 1,Talk');
+    host.files.set('/in.csv', text);
+    expect(await readCsvFile('/in.csv')).toEqual([{ day: 'Day 1', title: 'Talk' }]);
+  });
+});
+
+describe('the writer', () => {
+  test('writes no bytes for no rows', () => {
+    expect(formatCsv([])).toBe('');
+  });
+
+  test('writes the header of the first row, CR LF between lines and none after the last', () => {
+    const text = formatCsv([
+      { b: 'x', a: 1 },
+      { a: 2, b: 'y', c: 'ignored' },
+    ]);
+    expect(text).toBe('b,a\r\nx,1\r\ny,2');
+  });
+
+  test.each([
+    ['a comma', 'a,b', '"a,b"'],
+    ['a double quote', 'say "hi"', '"say ""hi"""'],
+    ['an LF', 'a\nb', '"a\nb"'],
+    ['a CR', 'a\rb', '"a\rb"'],
+    ['a byte-order mark', '\ufeffa', '"\ufeffa"'],
+    ['a leading space', ' a', '" a"'],
+    ['a trailing space', 'a ', '"a "'],
+    ['a tab', 'a\tb', 'a\tb'],
+    ['a semicolon', 'a;b', 'a;b'],
+    ['a leading equals sign', '=SUM(A1)', '=SUM(A1)'],
+    ['a leading plus, minus or at sign', '+1-2@3', '+1-2@3'],
+  ])('writes a text with %s as %s', (_, value, field) => {
+    expect(formatCsv([{ v: value }])).toBe(`v\r\n${field}`);
+  });
+
+  test.each([
+    ['null', null, ''],
+    ['an absent value', undefined, ''],
+    ['true', true, 'true'],
+    ['a number', 0.1, '0.1'],
+    ['a date value', new Date(Date.UTC(2024, 4, 1, 9)), '2024-05-01T09:00:00.000Z'],
+  ])('writes %s as %j', (_, value, field) => {
+    expect(formatCsv([{ v: value }])).toBe(`v\r\n${field}`);
+  });
+});
+
+describe('export and import', () => {
+  let host: FakeHost;
+  let errors: MockInstance<typeof console.error>;
+  let csv: typeof import('./csv');
+  let store: typeof import('./timetableStore.svelte');
+  let files: typeof import('./documentFiles');
+  let settings: typeof import('./appConfigStore.svelte');
+  let questions: typeof import('./confirmStore.svelte');
+
+  const HEADER = 'day,trackName,meta,title,startTime,endTime,status';
+  const fixture = (name: string) => readFileSync(new URL(`./fixtures/${name}`, import.meta.url));
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  beforeEach(async () => {
+    vi.resetModules();
+    host = installFakeHost();
+    host.directories.add('/plans');
+    errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    csv = await import('./csv');
+    store = await import('./timetableStore.svelte');
+    files = await import('./documentFiles');
+    settings = await import('./appConfigStore.svelte');
+    questions = await import('./confirmStore.svelte');
+    await settings.initAppConfig();
+  });
+
+  function state() {
+    return {
+      document: files.toDocument(),
+      path: store.getCurrentFilePath(),
+      unsaved: store.hasUnsavedChanges(),
+      recent: settings.getRecentProjects(),
+    };
+  }
+
+  function addBlocks(
+    ...blocks: [track: string, title: string, start: number, end: number, day?: string][]
+  ) {
+    for (const [trackName, title, startMinutes, endMinutes, day = 'Day 1'] of blocks) {
+      const track =
+        store.getTracks().find((t) => t.name === trackName) ?? store.addTrack(trackName);
+      store.addDay(day);
+      store.setCurrentDay(day);
+      store.addBlock({ trackId: track.id, title, startMinutes, endMinutes, status: 'planned' });
+    }
+  }
+
+  async function exported(): Promise<string[]> {
+    host.dialogAnswers.push('/plans/out.csv');
+    expect(await csv.exportCsv()).toBe(true);
+    return (host.text('/plans/out.csv') ?? '').split('\r\n');
+  }
+
+  async function imported(text: string | Uint8Array): Promise<boolean> {
+    const bytes = typeof text === 'string' ? new TextEncoder().encode(text) : text;
+    host.files.set('/plans/in.csv', bytes);
+    host.dialogAnswers.push('/plans/in.csv');
+    return csv.importCsv();
+  }
+
+  test('a document without blocks exports as a file of zero bytes', async () => {
+    host.dialogAnswers.push('/plans/out.csv');
+    expect(await csv.exportCsv()).toBe(true);
+    expect(host.files.get('/plans/out.csv')).toEqual(new Uint8Array());
+    expect(host.calls.find((call) => call.operation === 'chooseFileToSave')?.args).toEqual({
+      options: {
+        title: 'Export to CSV',
+        defaultPath: 'timetable.csv',
+        filters: [{ name: 'CSV', extensions: ['csv'] }],
+      },
+    });
+  });
+
+  test('a block without meta or status gives a line that ends with a comma', async () => {
+    addBlocks(['Main', 'Talk', 540, 600]);
+    store.updateBlock(store.getAllBlocks()[0]!.id, { status: undefined });
+    expect(await exported()).toEqual([HEADER, 'Day 1,Main,,Talk,09:00,10:00,']);
+  });
+
+  test('overlapping blocks of one track on one day export as conflicts, on other days not', async () => {
+    addBlocks(
+      ['Main', 'A', 600, 700],
+      ['Main', 'B', 650, 750],
+      ['Main', 'C', 750, 800],
+      ['Side', 'D', 600, 700],
+      ['Main', 'E', 600, 700, 'Day 2'],
+    );
+    expect(await exported()).toEqual([
+      HEADER,
+      'Day 1,Main,,A,10:00,11:40,conflict',
+      'Day 1,Main,,B,10:50,12:30,conflict',
+      'Day 1,Main,,C,12:30,13:20,planned',
+      'Day 1,Side,,D,10:00,11:40,planned',
+      'Day 2,Main,,E,10:00,11:40,planned',
+    ]);
+  });
+
+  test('a block whose track is gone exports as "Unknown"; quoting follows the writer', async () => {
+    addBlocks(['Main', 'Talk, "live"\nnow', 600, 660], ['Main', '\tsemi;colon ', 700, 760]);
+    store.updateBlock(store.getAllBlocks()[0]!.id, { trackId: 'no-such-track' });
+    expect(await exported()).toEqual([
+      HEADER,
+      'Day 1,Unknown,,"Talk, ""live""\nnow",10:00,11:00,planned',
+      'Day 1,Main,,"\tsemi;colon ",11:40,12:40,planned',
+    ]);
+  });
+
+  test('a block past midnight exports as 23:00 to 01:30 and imports ending before it starts', async () => {
+    addBlocks(['Main', 'Late', 1380, 1530]);
+    const lines = await exported();
+    expect(lines[1]).toBe('Day 1,Main,,Late,23:00,01:30,planned');
+    void settle().then(questions.acceptConfirm);
+    expect(await imported(lines.join('\r\n'))).toBe(true);
+    expect(store.getAllBlocks()[0]).toMatchObject({ startMinutes: 1380, endMinutes: 90 });
+  });
+
+  test('a two-day document survives export and import, except ids, empty tracks and days', async () => {
+    addBlocks(
+      ['Main', 'Doors', 600, 660, 'Friday'],
+      ['Tent', 'Workshop', 700, 760, 'Friday'],
+      ['Main', 'Headline', 1200, 1320, 'Saturday'],
+    );
+    store.addTrack('Unused');
+    store.addDay('Sunday');
+    const [doors, , headline] = store.getAllBlocks();
+    store.updateBlock(doors!.id, { status: 'confirmed', meta: 'early' });
+    store.updateBlock(headline!.id, { status: 'warning' });
+    const before = store.getAllBlocks();
+    store.openBlockEditor(doors!.id);
+    store.setDefaultBlockDuration(30);
+    await exported();
+    questions.resetConfirm();
+    void settle().then(questions.acceptConfirm);
+    expect(await imported(host.files.get('/plans/out.csv')!)).toBe(true);
+
+    const tracks = store.getTracks();
+    expect(tracks.map((t) => [t.name, t.order])).toEqual([
+      ['Main', 0],
+      ['Tent', 1],
+    ]);
+    const trackName = (id: string) => store.getTracks().find((t) => t.id === id)?.name;
+    const shape = (
+      blocks: readonly import('./timetableStore.svelte').Block[],
+      name: typeof trackName,
+    ) => blocks.map(({ id: _id, trackId, ...rest }) => ({ track: name(trackId), ...rest }));
+    const oldTrackName = (id: string) => (id === before[1]!.trackId ? 'Tent' : 'Main');
+    expect(shape(store.getAllBlocks(), trackName)).toEqual(shape(before, oldTrackName));
+    expect(store.getAllBlocks().every((b, i) => b.id !== before[i]!.id)).toBe(true);
+    expect(store.getDays()).toEqual(['Friday', 'Saturday']);
+    expect(store.getCurrentDay()).toBe('Friday');
+    expect(store.getConfig()).toEqual({
+      startHour: 12,
+      endHour: 24,
+      timeResolution: 15,
+      pixelsPerHour: 80,
+    });
+    expect(store.getCurrentFilePath()).toBeNull();
+    expect(store.hasUnsavedChanges()).toBe(false);
+    expect(store.getEditingBlockId()).toBe(doors!.id);
+    expect(store.getDefaultBlockDuration()).toBe(30);
+    expect(settings.getRecentProjects()).toEqual([]);
+  });
+
+  test('export changes nothing: path, saved state and recent list stay', async () => {
+    host.files.set('/plans/a.json', new TextEncoder().encode('{}'));
+    await files.openTimetableFromPath('/plans/a.json');
+    addBlocks(['Main', 'A', 600, 660]);
+    const before = state();
+    await exported();
+    expect(state()).toEqual(before);
+  });
+
+  test.each([
+    ['the dialog', 'chooseFileToSave'],
+    ['the write', 'storeTextFile'],
+  ] as const)('when %s fails the export logs and completes with false', async (_, op) => {
+    host.fail(op, `${op} failed`);
+    host.dialogAnswers.push('/plans/out.csv');
+    expect(await csv.exportCsv()).toBe(false);
+    expect(errors).toHaveBeenCalledWith('Failed to export CSV:', `${op} failed`);
+  });
+
+  test('a cancelled export dialog completes with false and writes nothing', async () => {
+    host.dialogAnswers.push(null);
+    expect(await csv.exportCsv()).toBe(false);
+    expect(host.operations()).not.toContain('storeTextFile');
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  test.each([['program.csv'], ['program.semicolon.csv'], ['program.tab.csv']])(
+    '%s imports as the same document',
+    async (name) => {
+      expect(await imported(fixture(name))).toBe(true);
+      expect(host.calls.find((call) => call.operation === 'chooseFileToOpen')?.args).toEqual({
+        options: {
+          title: 'Import from CSV',
+          multiple: false,
+          filters: [{ name: 'CSV', extensions: ['csv'] }],
+        },
+      });
+      const [main, tent] = store.getTracks();
+      expect(store.getTracks()).toEqual([
+        { id: expect.any(String), name: 'Main Stage', order: 0 },
+        { id: expect.any(String), name: 'Tent B', order: 1 },
+      ]);
+      expect(store.getAllBlocks()).toEqual([
+        {
+          id: expect.any(String),
+          trackId: main!.id,
+          title: 'Doors',
+          startMinutes: 600,
+          endMinutes: 660,
+          status: 'confirmed',
+          day: 'Friday',
+        },
+        {
+          id: expect.any(String),
+          trackId: tent!.id,
+          title: 'Workshop',
+          startMinutes: 750,
+          endMinutes: 800,
+          status: 'planned',
+          meta: 'bring cables',
+          day: 'Friday',
+        },
+        {
+          id: expect.any(String),
+          trackId: main!.id,
+          title: 'Late set',
+          startMinutes: 1380,
+          endMinutes: 90,
+          status: 'warning',
+          day: 'Saturday',
+        },
+      ]);
+      expect(store.getDays()).toEqual(['Friday', 'Saturday']);
+    },
+  );
+
+  test('a file that begins with a byte-order mark imports like the same file without it', async () => {
+    await imported(fixture('program.csv'));
+    const plain = files.toDocument();
+    await imported(new Uint8Array([0xef, 0xbb, 0xbf, ...fixture('program.csv')]));
+    const strip = (doc: typeof plain) => JSON.stringify(doc).replace(/"[0-9a-f-]{36}"/g, '"id"');
+    expect(strip(files.toDocument())).toBe(strip(plain));
+  });
+
+  test.each([
+    ['only the header line', HEADER, []],
+    ['nothing', '', ['UndetectableDelimiter']],
+  ])('a file holding %s imports as an empty document on "Day 1"', async (_, text, codes) => {
+    expect(await imported(text)).toBe(true);
+    expect(store.getTracks()).toEqual([]);
+    expect(store.getAllBlocks()).toEqual([]);
+    expect(store.getDays()).toEqual(['Day 1']);
+    expect(store.getCurrentDay()).toBe('Day 1');
+    expect(problems()).toEqual(codes);
+  });
+
+  test('cells without a usable value fall back: tracks by position, "Day 1", no status or meta', async () => {
+    const text = [
+      HEADER,
+      'Fri,Main,,A,9:00,10:00,planned',
+      'Fri,,0,B,9:00,10:00,false',
+      ',Main,,C,9:00,10:00,',
+      '0,Side,,D,9:00,10:00,conflict',
+      'FALSE,0.0,,E,9:00,10:00,',
+    ].join('\n');
+    expect(await imported(text)).toBe(true);
+    expect(store.getTracks().map((t) => t.name)).toEqual(['Main', 'Track 2', 'Side', 'Track 5']);
+    expect(store.getDays()).toEqual(['Fri', 'Day 1']);
+    const blocks = store.getAllBlocks();
+    expect(blocks.map((b) => b.day)).toEqual(['Fri', 'Fri', 'Day 1', 'Day 1', 'Day 1']);
+    expect(blocks.map((b) => b.status)).toEqual([
+      'planned',
+      undefined,
+      undefined,
+      'conflict',
+      undefined,
+    ]);
+    expect(blocks.every((b) => !('meta' in b))).toBe(true);
+    expect(Object.keys(blocks[1]!)).toEqual([
+      'id',
+      'trackId',
+      'title',
+      'startMinutes',
+      'endMinutes',
+      'day',
+    ]);
+  });
+
+  test('typed cells enter the document as texts', async () => {
+    const when = '2024-05-01T09:00:00Z';
+    const text = [
+      'day,trackName,meta,title,startTime,endTime',
+      `${when},007,1.50,TRUE,9:00,10:00`,
+      `${when},007,x,,9:00,10:00`,
+    ].join('\n');
+    expect(await imported(text)).toBe(true);
+    expect(store.getTracks().map((t) => t.name)).toEqual(['7']);
+    expect(store.getDays()).toEqual(['2024-05-01T09:00:00.000Z']);
+    expect(store.getAllBlocks().map((b) => [b.title, b.meta])).toEqual([
+      ['true', '1.5'],
+      ['', 'x'],
+    ]);
+  });
+
+  test('a header "Day" is no day column', async () => {
+    expect(await imported('Day,trackName,title,startTime,endTime\nFri,Main,A,9:00,10:00')).toBe(
+      true,
+    );
+    expect(store.getAllBlocks()[0]?.day).toBe('Day 1');
+    expect(store.getDays()).toEqual(['Day 1']);
+  });
+
+  test('a quoted title keeps its line break', async () => {
+    expect(await imported(`${HEADER}\r\nDay 1,Main,,"Two\r\nlines",9:00,10:00,`)).toBe(true);
+    expect(store.getAllBlocks()[0]?.title).toBe('Two\r\nlines');
+  });
+
+  test.each([
+    [
+      'a last line of commas',
+      `${HEADER}\nFri,Main,,A,9:00,10:00,\n,,,,,,`,
+      /record 2: startTime .*empty cell/,
+    ],
+    [
+      'a time typed as a number',
+      `${HEADER}\nFri,Main,,A,900,10:00,`,
+      /record 1: startTime .*number 900/,
+    ],
+    ['an empty time', `${HEADER}\nFri,Main,,A,9:00,,`, /record 1: endTime .*empty cell/],
+    ['no time column', 'day,title\nFri,A', /record 1: startTime .*no cell/],
+    [
+      'a date that does not exist',
+      `${HEADER}\n2024-19-39T29:00Z,Main,,A,9:00,10:00,`,
+      /record 1: day holds a date that does not exist/,
+    ],
+    [
+      'a time typed as a date',
+      `${HEADER}\nFri,Main,,A,2024-05-01T09:00Z,10:00,`,
+      /record 1: startTime .*a date value/,
+    ],
+    [
+      'a time that spells no number',
+      `${HEADER}\nFri,Main,,A,noon,13:00,`,
+      /record 1: startTime "noon" is no time/,
+    ],
+  ])('%s makes the import fail and changes nothing', async (_, text, message) => {
+    addBlocks(['Main', 'Keep', 600, 660]);
+    store.markSaved();
+    const before = state();
+    expect(await imported(text)).toBe(false);
+    expect(errors).toHaveBeenCalledWith('Failed to import CSV:', expect.stringMatching(message));
+    expect(state()).toEqual(before);
+  });
+
+  test('a read that fails is logged with the import prefix', async () => {
+    host.fail('loadTextFile', 'failed to open file at path: /plans/in.csv with error: gone');
+    expect(await imported(HEADER)).toBe(false);
+    expect(errors).toHaveBeenCalledWith(
+      'Failed to import CSV:',
+      'failed to open file at path: /plans/in.csv with error: gone',
+    );
+  });
+
+  test('with unsaved changes the question comes before the dialog, and Cancel keeps everything', async () => {
+    addBlocks(['Main', 'Keep', 600, 660]);
+    const before = state();
+    const importing = imported(HEADER);
+    await settle();
+    expect(questions.getConfirmOptions()).toEqual({
+      title: 'Unsaved Changes',
+      message: 'You have unsaved changes. Import from CSV anyway?',
+      confirmText: 'Import CSV',
+      danger: true,
+    });
+    expect(host.operations()).not.toContain('chooseFileToOpen');
+    questions.cancelConfirm();
+    expect(await importing).toBe(false);
+    expect(state()).toEqual(before);
+  });
+
+  test('a cancelled import dialog completes with false and logs nothing', async () => {
+    host.dialogAnswers.push(null);
+    expect(await csv.importCsv()).toBe(false);
+    expect(errors).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,471 @@
+import { readFileSync } from 'node:fs';
+import {
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  test,
+  vi,
+  type MockInstance,
+} from 'vitest';
+import { installFakeHost, type FakeHost } from './fakeHost';
+
+const FESTIVAL = readFileSync(new URL('./fixtures/festival.json', import.meta.url));
+const SETTINGS = '/home/user/.local/share/com.keswold.dayloom/config.json';
+
+let host: FakeHost;
+let errors: MockInstance<typeof console.error>;
+let files: typeof import('./documentFiles');
+let store: typeof import('./timetableStore.svelte');
+let settings: typeof import('./appConfigStore.svelte');
+let questions: typeof import('./confirmStore.svelte');
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// The first import compiles the modules; later fresh imports reuse that work.
+beforeAll(() => import('./documentFiles'), 60_000);
+
+beforeEach(async () => {
+  vi.resetModules();
+  host = installFakeHost();
+  host.directories.add('/plans');
+  host.files.set('/plans/festival.json', FESTIVAL);
+  errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+  files = await import('./documentFiles');
+  store = await import('./timetableStore.svelte');
+  settings = await import('./appConfigStore.svelte');
+  questions = await import('./confirmStore.svelte');
+  await settings.initAppConfig();
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+function fileText(path: string): string {
+  const text = host.text(path);
+  if (text === undefined) throw new Error(`nothing written at ${path}`);
+  return text;
+}
+
+function snapshot() {
+  return {
+    document: files.toDocument(),
+    path: store.getCurrentFilePath(),
+    unsaved: store.hasUnsavedChanges(),
+    recent: settings.getRecentProjects(),
+    editing: store.getEditingBlockId(),
+  };
+}
+
+function answerNextQuestion(answer: boolean): void {
+  void settle().then(() => (answer ? questions.acceptConfirm() : questions.cancelConfirm()));
+}
+
+function makeUnsaved(): void {
+  store.addDay('Day 2');
+}
+
+describe('saveTimetable', () => {
+  test('a new document is written as its 21 lines', async () => {
+    host.dialogAnswers.push('/plans/timetable.json');
+    expect(await files.saveTimetable()).toBe(true);
+    const id = store.getTracks()[0]?.id;
+    expect(fileText('/plans/timetable.json')).toBe(
+      [
+        '{',
+        '  "version": 1,',
+        '  "config": {',
+        '    "startHour": 12,',
+        '    "endHour": 24,',
+        '    "timeResolution": 15,',
+        '    "pixelsPerHour": 80',
+        '  },',
+        '  "tracks": [',
+        '    {',
+        `      "id": "${id}",`,
+        '      "name": "Track 1",',
+        '      "order": 0',
+        '    }',
+        '  ],',
+        '  "blocks": [],',
+        '  "days": [',
+        '    "Day 1"',
+        '  ],',
+        '  "currentDay": "Day 1"',
+        '}',
+      ].join('\n'),
+    );
+    expect(host.calls.find((call) => call.operation === 'chooseFileToSave')?.args).toEqual({
+      options: {
+        title: 'Save Timetable',
+        defaultPath: 'timetable.json',
+        filters: [{ name: 'Timetable', extensions: ['json', 'timetable.json'] }],
+      },
+    });
+    expect(store.getCurrentFilePath()).toBe('/plans/timetable.json');
+    expect(store.hasUnsavedChanges()).toBe(false);
+    expect(settings.getRecentProjects()).toEqual(['/plans/timetable.json']);
+    expect(JSON.parse(fileText(SETTINGS)).recentProjects).toEqual(['/plans/timetable.json']);
+  });
+
+  test('opening a saved file and saving it unchanged writes the same bytes', async () => {
+    expect(await files.openTimetableFromPath('/plans/festival.json')).toBe(true);
+    expect(store.hasUnsavedChanges()).toBe(false);
+    host.files.delete('/plans/festival.json');
+    expect(await files.saveTimetable()).toBe(true);
+    expect(host.operations()).not.toContain('chooseFileToSave');
+    expect(host.files.get('/plans/festival.json')).toEqual(new Uint8Array(FESTIVAL));
+  });
+
+  test('a block whose meta was cleared in the editor has no meta key in the file', async () => {
+    const block = store.addBlock({
+      trackId: store.getTracks()[0]!.id,
+      title: 'Talk',
+      startMinutes: 780,
+      endMinutes: 840,
+      status: 'planned',
+      meta: 'notes',
+    });
+    store.updateBlock(block.id, { title: 'Talk', meta: undefined });
+    host.dialogAnswers.push('/plans/a.json');
+    await files.saveTimetable();
+    expect(JSON.parse(fileText('/plans/a.json')).blocks[0]).toEqual({
+      id: block.id,
+      trackId: block.trackId,
+      title: 'Talk',
+      startMinutes: 780,
+      endMinutes: 840,
+      status: 'planned',
+      day: 'Day 1',
+    });
+  });
+
+  test.each([
+    ['cancelled', null],
+    ['answered with an empty path', ''],
+  ])('a save dialog %s completes with false and changes nothing', async (_, answer) => {
+    makeUnsaved();
+    const before = snapshot();
+    host.dialogAnswers.push(answer);
+    expect(await files.saveTimetable()).toBe(false);
+    expect(snapshot()).toEqual(before);
+    expect(host.operations()).not.toContain('storeTextFile');
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  test('Save with a path writes straight to it; Save As always asks', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    makeUnsaved();
+    expect(await files.saveTimetable(false)).toBe(true);
+    expect(host.operations()).not.toContain('chooseFileToSave');
+    host.dialogAnswers.push('/plans/copy.json');
+    expect(await files.saveTimetable(true)).toBe(true);
+    expect(store.getCurrentFilePath()).toBe('/plans/copy.json');
+    expect(settings.getRecentProjects()).toEqual(['/plans/copy.json', '/plans/festival.json']);
+  });
+
+  test.each([
+    ['the dialog', 'chooseFileToSave', 'dialog failed'],
+    ['the write', 'storeTextFile', 'failed to open file at path: /x with error: denied'],
+  ] as const)(
+    'when %s fails the document stays unsaved under its old path',
+    async (_, op, text) => {
+      await files.openTimetableFromPath('/plans/festival.json');
+      makeUnsaved();
+      const before = snapshot();
+      host.dialogAnswers.push('/plans/other.json');
+      host.fail(op, text);
+      expect(await files.saveTimetable(true)).toBe(false);
+      expect(errors).toHaveBeenCalledWith('Failed to save JSON:', text);
+      expect(snapshot()).toEqual(before);
+    },
+  );
+
+  test('a failed settings write is logged and the save still succeeds', async () => {
+    host.directories.delete('/home/user/.local/share/com.keswold.dayloom');
+    host.dialogAnswers.push('/plans/a.json');
+    expect(await files.saveTimetable()).toBe(true);
+    expect(errors).toHaveBeenCalledWith('Failed to persist app config:', expect.any(String));
+    expect(settings.getRecentProjects()).toEqual(['/plans/a.json']);
+    expect(store.hasUnsavedChanges()).toBe(false);
+  });
+
+  test('two quick saves reach the file in order, the later document winning', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    store.addDay('Sunday');
+    const first = files.saveTimetable();
+    store.addDay('Monday');
+    const second = files.saveTimetable();
+    expect(await Promise.all([first, second])).toEqual([true, true]);
+    expect(JSON.parse(fileText('/plans/festival.json')).days).toEqual([
+      'Friday',
+      'Saturday',
+      'Sunday',
+      'Monday',
+    ]);
+    expect(store.hasUnsavedChanges()).toBe(false);
+  });
+
+  test('edits made while the write is under way stay unsaved', async () => {
+    const release = host.hold('storeTextFile');
+    host.dialogAnswers.push('/plans/a.json');
+    const saving = files.saveTimetable();
+    await settle();
+    store.addDay('Day 2');
+    release();
+    expect(await saving).toBe(true);
+    expect(JSON.parse(fileText('/plans/a.json')).days).toEqual(['Day 1']);
+    expect(store.getDays()).toEqual(['Day 1', 'Day 2']);
+    expect(store.hasUnsavedChanges()).toBe(true);
+    store.addDay('Day 3');
+    expect(store.hasUnsavedChanges()).toBe(true);
+  });
+
+  test('a save that ends after another document was opened leaves that document alone', async () => {
+    const release = host.hold('storeTextFile');
+    host.dialogAnswers.push('/plans/a.json');
+    const saving = files.saveTimetable();
+    await settle();
+    release();
+    const opening = files.openTimetableFromPath('/plans/festival.json');
+    expect(await opening).toBe(true);
+    expect(await saving).toBe(true);
+    expect(store.getCurrentFilePath()).toBe('/plans/festival.json');
+    expect(store.hasUnsavedChanges()).toBe(false);
+  });
+});
+
+describe('applyDocument', () => {
+  function open(document: unknown) {
+    host.files.set('/plans/x.json', new TextEncoder().encode(JSON.stringify(document)));
+    return files.openTimetableFromPath('/plans/x.json');
+  }
+
+  test('"{}" keeps the config, tracks and blocks, resets the days and closes the editor', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    store.openBlockEditor(store.getAllBlocks()[0]!.id);
+    const before = files.toDocument();
+    expect(await open({})).toBe(true);
+    const after = files.toDocument();
+    expect(after.config).toEqual(before.config);
+    expect(after.tracks).toEqual(before.tracks);
+    expect(after.blocks).toEqual(before.blocks);
+    expect(after.days).toEqual(['Day 1']);
+    expect(after.currentDay).toBe('Day 1');
+    expect(store.isBlockEditorOpen()).toBe(false);
+    expect(store.getCurrentFilePath()).toBe('/plans/x.json');
+    expect(store.hasUnsavedChanges()).toBe(false);
+  });
+
+  test('null parts keep what the store holds like absent ones', async () => {
+    const before = files.toDocument();
+    await open({ config: null, tracks: null, blocks: null, days: null, currentDay: null });
+    expect(files.toDocument()).toEqual(before);
+  });
+
+  test('config keys lie over the defaults, further keys after the known ones', async () => {
+    await open({ config: { zoomStep: 5, endHour: 30 } });
+    expect(store.getConfig()).toEqual({
+      startHour: 12,
+      endHour: 30,
+      timeResolution: 15,
+      pixelsPerHour: 80,
+      zoomStep: 5,
+    });
+    expect(Object.keys(store.getConfig())).toEqual([
+      'startHour',
+      'endHour',
+      'timeResolution',
+      'pixelsPerHour',
+      'zoomStep',
+    ]);
+  });
+
+  test('tracks are sorted by order, stably, without renumbering', async () => {
+    const track = (name: string, order: number) => ({ id: name, name, order });
+    await open({ tracks: [track('c', 5), track('a', 0), track('d', 5), track('b', 2)] });
+    expect(store.getTracks().map((t) => [t.name, t.order])).toEqual([
+      ['a', 0],
+      ['b', 2],
+      ['c', 5],
+      ['d', 5],
+    ]);
+  });
+
+  test('blocks without a day land on "Day 1", keeping the key in its place', async () => {
+    const block = { id: 'b', trackId: 't', title: 'x', startMinutes: 0, endMinutes: 60 };
+    await open({
+      blocks: [
+        { ...block, id: '1' },
+        { ...block, id: '2', day: null, meta: 'm' },
+        { ...block, id: '3', day: '' },
+        { ...block, id: '4', day: 'Day 2' },
+      ],
+    });
+    const blocks = store.getAllBlocks();
+    expect(blocks.map((b) => b.day)).toEqual(['Day 1', 'Day 1', 'Day 1', 'Day 2']);
+    expect(Object.keys(blocks[0]!).at(-1)).toBe('day');
+    expect(Object.keys(blocks[1]!)).toEqual([...Object.keys(block), 'day', 'meta']);
+    expect(store.getDays()).toEqual(['Day 1']);
+  });
+
+  test.each([
+    [['Fri', 'Sat'], '', 'Fri'],
+    [['Fri', 'Sat'], undefined, 'Fri'],
+    [['Fri', 'Sat'], 'Sun', 'Sun'],
+    [['Fri', 'Fri'], 'Fri', 'Fri'],
+    [[], 'Sat', 'Day 1'],
+  ])('days %j with currentDay %j select %j', async (days, currentDay, selected) => {
+    await open({ days, currentDay });
+    expect(store.getDays()).toEqual(days.length ? days : ['Day 1']);
+    expect(store.getCurrentDay()).toBe(selected);
+  });
+
+  test.each([
+    [[], 'a timetable document should be an object, found a list'],
+    ['text', 'a timetable document should be an object, found the string "text"'],
+    [{ config: [] }, 'config should be an object, found a list'],
+    [{ config: { startHour: '9' } }, 'config.startHour should be a number, found the string "9"'],
+    [{ config: { startHour: 8 }, tracks: {} }, 'tracks should be a list, found an object'],
+    [{ tracks: [{ id: 'a', name: 'A' }] }, 'tracks[0].order should be a number, found missing'],
+    [
+      { tracks: [{ id: 'a', name: 'A', order: 0, dayConfigs: { Fri: 9 } }] },
+      'tracks[0].dayConfigs["Fri"] should be an object, found the number 9',
+    ],
+    [{ blocks: 'none' }, 'blocks should be a list, found the string "none"'],
+    [{ blocks: [null] }, 'blocks[0] should be a block object, found null'],
+    [
+      { blocks: [{ id: 'b', trackId: 't', title: 7, startMinutes: 0, endMinutes: 1 }] },
+      'blocks[0].title should be a text, found the number 7',
+    ],
+    [
+      { blocks: [{ id: 'b', trackId: 't', title: '', startMinutes: 0, endMinutes: 1, day: 2 }] },
+      'blocks[0].day should be a text, found the number 2',
+    ],
+    [{ days: [1] }, 'days[0] should be a text, found the number 1'],
+    [{ days: 'Fri' }, 'days should be a list, found the string "Fri"'],
+    [{ currentDay: 3 }, 'currentDay should be a text, found the number 3'],
+  ])('a document %j is refused before anything changes', async (document, problem) => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    makeUnsaved();
+    const before = snapshot();
+    questions.resetConfirm();
+    answerNextQuestion(true);
+    expect(await open(document)).toBe(false);
+    expect(errors).toHaveBeenCalledWith('Failed to load from path:', problem);
+    expect(snapshot()).toEqual(before);
+  });
+});
+
+describe('openTimetable', () => {
+  test('opens the chosen file as the saved document and puts it first in the recent list', async () => {
+    host.dialogAnswers.push('/plans/festival.json');
+    expect(await files.openTimetable()).toBe(true);
+    expect(host.calls.find((call) => call.operation === 'chooseFileToOpen')?.args).toEqual({
+      options: {
+        title: 'Open Timetable',
+        multiple: false,
+        filters: [{ name: 'Timetable', extensions: ['json', 'timetable.json'] }],
+      },
+    });
+    expect(store.getDays()).toEqual(['Friday', 'Saturday']);
+    expect(store.getCurrentDay()).toBe('Saturday');
+    expect(store.getCurrentDayBlocks().map((b) => b.title)).toEqual(['Björk — late set']);
+    expect(store.getCurrentFilePath()).toBe('/plans/festival.json');
+    expect(store.hasUnsavedChanges()).toBe(false);
+    expect(settings.getRecentProjects()).toEqual(['/plans/festival.json']);
+  });
+
+  test('with unsaved changes it asks first, and Cancel leaves everything as it was', async () => {
+    makeUnsaved();
+    const before = snapshot();
+    const opening = files.openTimetable();
+    await settle();
+    expect(questions.getConfirmOptions()).toEqual({
+      title: 'Unsaved Changes',
+      message: 'You have unsaved changes. Load a different file?',
+      confirmText: 'Load File',
+      danger: true,
+    });
+    expect(host.operations()).not.toContain('chooseFileToOpen');
+    questions.cancelConfirm();
+    expect(await opening).toBe(false);
+    expect(snapshot()).toEqual(before);
+  });
+
+  test('a cancelled dialog completes with false and logs nothing', async () => {
+    host.dialogAnswers.push(null);
+    expect(await files.openTimetable()).toBe(false);
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    ['the dialog fails', 'chooseFileToOpen', undefined],
+    ['the file cannot be read', 'loadTextFile', undefined],
+    ['the text is not JSON', undefined, '{"days": ['],
+  ] as const)('when %s it logs and changes nothing', async (_, failing, text) => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    makeUnsaved();
+    const before = snapshot();
+    if (failing) host.fail(failing, `${failing} failed`);
+    host.files.set('/plans/bad.json', new TextEncoder().encode(text ?? '{}'));
+    host.dialogAnswers.push('/plans/bad.json');
+    answerNextQuestion(true);
+    expect(await files.openTimetable()).toBe(false);
+    expect(errors).toHaveBeenCalledWith('Failed to load JSON:', expect.any(String));
+    expect(snapshot()).toEqual(before);
+  });
+
+  test('a recent path that cannot be read fails with its own prefix and stays listed', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    host.files.delete('/plans/festival.json');
+    expect(await files.openTimetableFromPath('/plans/festival.json')).toBe(false);
+    expect(errors).toHaveBeenCalledWith('Failed to load from path:', expect.stringMatching(/open/));
+    expect(settings.getRecentProjects()).toEqual(['/plans/festival.json']);
+  });
+});
+
+describe('newTimetable', () => {
+  test('replaces the document by one track "Track 1" on "Day 1", untitled and saved', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    store.openBlockEditor(store.getAllBlocks()[0]!.id);
+    store.setDefaultBlockDuration(30);
+    const callsBefore = host.calls.length;
+    expect(await files.newTimetable()).toBe(true);
+    expect(files.toDocument()).toEqual({
+      version: 1,
+      config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+      tracks: [{ id: expect.any(String), name: 'Track 1', order: 0 }],
+      blocks: [],
+      days: ['Day 1'],
+      currentDay: 'Day 1',
+    });
+    expect(store.getCurrentFilePath()).toBeNull();
+    expect(store.hasUnsavedChanges()).toBe(false);
+    expect(store.isBlockEditorOpen()).toBe(false);
+    expect(store.getDefaultBlockDuration()).toBe(30);
+    expect(settings.getRecentProjects()).toEqual(['/plans/festival.json']);
+    expect(host.calls.length).toBe(callsBefore);
+  });
+
+  test.each([
+    [false, false],
+    [true, true],
+  ])('with unsaved changes it asks; answering %s completes with %s', async (answer, result) => {
+    makeUnsaved();
+    const before = snapshot();
+    const creating = files.newTimetable();
+    await settle();
+    expect(questions.getConfirmOptions()).toEqual({
+      title: 'Unsaved Changes',
+      message: 'You have unsaved changes. Create a new file anyway?',
+      confirmText: 'Create New',
+      danger: true,
+    });
+    if (answer) questions.acceptConfirm();
+    else questions.cancelConfirm();
+    expect(await creating).toBe(result);
+    if (!answer) expect(snapshot()).toEqual(before);
+    else expect(store.getDays()).toEqual(['Day 1']);
+  });
+});

@@ -1,0 +1,194 @@
+/**
+ * The document file life cycle: new, save, save as, open and open from a recent path, with the
+ * conversions between the store's state and the `TimetableDocument` that a file holds. Each
+ * operation completes with true when it has done its work and with false when its question was
+ * declined, its dialog cancelled or it failed; failures are logged, never shown.
+ */
+import { addRecentProject } from './appConfigStore.svelte';
+import { confirm, type ConfirmOptions } from './confirmStore.svelte';
+import { documentProblem } from './documentCheck';
+import { readJsonFile, writeJsonFile } from './fileIo';
+import { invokeHost, logFailure, type FileFilter } from './hostClient';
+import {
+  addTrack,
+  clearCurrentFilePath,
+  closeBlockEditor,
+  DEFAULT_CONFIG,
+  getAllBlocks,
+  getConfig,
+  getCurrentDay,
+  getCurrentFilePath,
+  getDays,
+  getTracks,
+  hasUnsavedChanges,
+  markSaved,
+  replaceDocument,
+  type Block,
+  type DocumentState,
+  type TimetableConfig,
+  type Track,
+} from './timetableStore.svelte';
+
+/** What a document file holds, its keys in the order they are written. */
+export interface TimetableDocument {
+  version: 1;
+  config: TimetableConfig;
+  tracks: readonly Track[];
+  blocks: readonly Block[];
+  days: readonly string[];
+  currentDay: string;
+}
+
+const FIRST_DAY = 'Day 1';
+const FIRST_TRACK = 'Track 1';
+
+const TIMETABLE_FILTER: FileFilter = { name: 'Timetable', extensions: ['json', 'timetable.json'] };
+
+const CREATE_NEW_QUESTION: ConfirmOptions = {
+  title: 'Unsaved Changes',
+  message: 'You have unsaved changes. Create a new file anyway?',
+  confirmText: 'Create New',
+  danger: true,
+};
+
+const LOAD_FILE_QUESTION: ConfirmOptions = {
+  title: 'Unsaved Changes',
+  message: 'You have unsaved changes. Load a different file?',
+  confirmText: 'Load File',
+  danger: true,
+};
+
+// Counts the replacements of the whole document (new, open, import). A save that completes
+// after one must not take the replacing document as saved under its own path.
+let replacements = 0;
+
+function documentState(): DocumentState {
+  return {
+    config: getConfig(),
+    tracks: getTracks(),
+    blocks: getAllBlocks(),
+    days: getDays(),
+    currentDay: getCurrentDay(),
+  };
+}
+
+/**
+ * Ends a replacement of the whole document: the new one counts as saved, under the path or
+ * untitled when there is none.
+ */
+export function settleReplacedDocument(path: string | null): void {
+  if (path === null) clearCurrentFilePath();
+  markSaved(path ?? undefined);
+  replacements++;
+}
+
+/** The document of the store's current state. */
+export function toDocument(): TimetableDocument {
+  return { version: 1, ...documentState() };
+}
+
+function withDay(block: Block): Block {
+  return block.day ? block : { ...block, day: FIRST_DAY };
+}
+
+/**
+ * Loads a parsed document file into the store in one step and closes the block editor. A file
+ * whose parts have the wrong types is refused with an error before anything changes; a part that
+ * is absent or null keeps what the store holds.
+ */
+export function applyDocument(parsed: unknown): void {
+  const problem = documentProblem(parsed);
+  if (problem) throw new Error(problem);
+  const document = parsed as Partial<Record<keyof TimetableDocument, unknown>>;
+  const config = (document.config ?? null) as Partial<TimetableConfig> | null;
+  const tracks = (document.tracks ?? null) as Track[] | null;
+  const blocks = (document.blocks ?? null) as Block[] | null;
+  const days = (document.days ?? []) as string[];
+  const currentDay = document.currentDay as string | null | undefined;
+  const [firstDay] = days;
+  replaceDocument({
+    config: config ? { ...DEFAULT_CONFIG, ...config } : getConfig(),
+    // Array sorting is stable, so tracks of equal order keep the file's order.
+    tracks: tracks ? tracks.slice().sort((a, b) => a.order - b.order) : getTracks(),
+    blocks: blocks ? blocks.map(withDay) : getAllBlocks(),
+    days: firstDay === undefined ? [FIRST_DAY] : days,
+    currentDay: firstDay === undefined ? FIRST_DAY : currentDay || firstDay,
+  });
+  closeBlockEditor();
+}
+
+/** Starts a new document with one track "Track 1", asking first when there are unsaved changes. */
+export async function newTimetable(): Promise<boolean> {
+  if (hasUnsavedChanges() && !(await confirm(CREATE_NEW_QUESTION))) return false;
+  replaceDocument({
+    config: { ...DEFAULT_CONFIG },
+    tracks: [],
+    blocks: [],
+    days: [FIRST_DAY],
+    currentDay: FIRST_DAY,
+  });
+  closeBlockEditor();
+  addTrack(FIRST_TRACK);
+  settleReplacedDocument(null);
+  return true;
+}
+
+/** Writes the document to its file; asks for a path with Save As or when it has none. */
+export async function saveTimetable(saveAs = false): Promise<boolean> {
+  try {
+    let path = getCurrentFilePath();
+    if (saveAs || path === null) {
+      path = await invokeHost('chooseFileToSave', {
+        options: {
+          title: 'Save Timetable',
+          defaultPath: 'timetable.json',
+          filters: [TIMETABLE_FILTER],
+        },
+      });
+      if (!path) return false;
+    }
+    const replacementsBefore = replacements;
+    const written = documentState();
+    await writeJsonFile(path, { version: 1, ...written });
+    if (replacements === replacementsBefore) markSaved(path, written);
+    await addRecentProject(path);
+    return true;
+  } catch (error) {
+    logFailure('Failed to save JSON:', error);
+    return false;
+  }
+}
+
+async function loadFromPath(path: string): Promise<void> {
+  applyDocument(await readJsonFile(path));
+  settleReplacedDocument(path);
+  await addRecentProject(path);
+}
+
+/** Opens a document chosen in the open dialog, asking first when there are unsaved changes. */
+export async function openTimetable(): Promise<boolean> {
+  if (hasUnsavedChanges() && !(await confirm(LOAD_FILE_QUESTION))) return false;
+  try {
+    const path = await invokeHost('chooseFileToOpen', {
+      options: { title: 'Open Timetable', multiple: false, filters: [TIMETABLE_FILTER] },
+    });
+    if (!path) return false;
+    await loadFromPath(path);
+    return true;
+  } catch (error) {
+    logFailure('Failed to load JSON:', error);
+    return false;
+  }
+}
+
+/** Opens the document at a recent path, asking first when there are unsaved changes. */
+export async function openTimetableFromPath(path: string): Promise<boolean> {
+  if (hasUnsavedChanges() && !(await confirm(LOAD_FILE_QUESTION))) return false;
+  try {
+    await loadFromPath(path);
+    return true;
+  } catch (error) {
+    logFailure('Failed to load from path:', error);
+    return false;
+  }
+}

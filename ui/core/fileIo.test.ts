@@ -1,0 +1,126 @@
+import { describe, expect, test } from 'vitest';
+import { installFakeHost } from './fakeHost';
+import {
+  decodeText,
+  encodeText,
+  readJsonFile,
+  readTextFile,
+  serializeJson,
+  writeJsonFile,
+  writeTextFile,
+} from './fileIo';
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+describe('text decoding and encoding', () => {
+  test.each([
+    ['one byte-order mark dropped', [0xef, 0xbb, 0xbf, 0x61], 'a'],
+    ['only one of two marks dropped', [0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf, 0x61], '\ufeffa'],
+    ['a malformed sequence replaced', [0x61, 0xff, 0x62], 'a\ufffdb'],
+    ['a cut-off sequence replaced', [0x61, 0xc3], 'a\ufffd'],
+    ['a mark later in the text kept', [0x61, 0xef, 0xbb, 0xbf], 'a\ufeff'],
+    ['multi-byte characters read', [0xc3, 0xbc, 0xf0, 0x9f, 0x8e, 0xb5], 'ü🎵'],
+  ])('reads UTF-8 with %s', (_, bytes, text) => {
+    expect(decodeText(new Uint8Array(bytes))).toBe(text);
+  });
+
+  test('writes UTF-8 without a byte-order mark', () => {
+    expect([...encodeText('aü')]).toEqual([0x61, 0xc3, 0xbc]);
+  });
+});
+
+describe('serializeJson', () => {
+  test('indents by two spaces with LF and no final line break; empty records stay on one line', () => {
+    expect(serializeJson({ a: 1, b: { c: [true, null] }, d: {}, e: [] })).toBe(
+      '{\n  "a": 1,\n  "b": {\n    "c": [\n      true,\n      null\n    ]\n  },\n  "d": {},\n  "e": []\n}',
+    );
+  });
+
+  test.each([
+    ['a double quote', '"', '"\\""'],
+    ['a backslash, so a Windows path doubles each', 'C:\\Plans', '"C:\\\\Plans"'],
+    ['the short control escapes', '\b\t\n\f\r', '"\\b\\t\\n\\f\\r"'],
+    ['other controls in lower-case hex', '\u0001\u001f', '"\\u0001\\u001f"'],
+    ['a slash, unescaped', 'a/b', '"a/b"'],
+    ['non-ASCII characters, unescaped', 'é\u2028🎵\u007f', '"é\u2028🎵\u007f"'],
+  ])('writes %s', (_, value, json) => {
+    expect(serializeJson(value)).toBe(json);
+  });
+
+  test.each([
+    [1, '1'],
+    [0.1 + 0.2, '0.30000000000000004'],
+    [-1.5, '-1.5'],
+    [1e-7, '1e-7'],
+    [NaN, 'null'],
+    [Infinity, 'null'],
+    [-Infinity, 'null'],
+  ])('writes the number %d as %s', (value, json) => {
+    expect(serializeJson(value)).toBe(json);
+  });
+
+  test('leaves out absent members', () => {
+    expect(serializeJson({ a: undefined, b: 1 })).toBe('{\n  "b": 1\n}');
+  });
+});
+
+describe('reading and writing files', () => {
+  test('a value written and read back is equal; the bytes are the serialised text', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    const value = { title: 'Talk "A"', minutes: [540, 1530.5], meta: 'ü' };
+    await writeJsonFile('/d/a.json', value);
+    expect(host.text('/d/a.json')).toBe(serializeJson(value));
+    expect(await readJsonFile('/d/a.json')).toEqual(value);
+  });
+
+  test('a text that is not JSON fails the read', async () => {
+    const host = installFakeHost();
+    host.files.set('/a.json', encodeText('{"a":'));
+    await expect(readJsonFile('/a.json')).rejects.toThrow(SyntaxError);
+  });
+
+  test('any JSON value is accepted at the top', async () => {
+    const host = installFakeHost();
+    host.files.set('/a.json', encodeText('\ufeff 42 '));
+    expect(await readJsonFile('/a.json')).toBe(42);
+  });
+
+  test('writes of one path run one after the other, in call order', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    const release = host.hold('storeTextFile');
+    const first = writeTextFile('/d/a.txt', 'first');
+    const second = writeTextFile('/d/a.txt', 'second');
+    const elsewhere = writeTextFile('/d/b.txt', 'other');
+    await settle();
+    expect(host.calls.map((call) => call.args.path)).toEqual(['/d/a.txt', '/d/b.txt']);
+    release();
+    await Promise.all([first, second, elsewhere]);
+    expect(host.text('/d/a.txt')).toBe('second');
+  });
+
+  test('a failed write does not hold back the next write of the path', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    host.failOnce('storeTextFile', 'failed to write bytes to file at path: /d/a.txt');
+    const failed = writeTextFile('/d/a.txt', 'x');
+    const next = writeTextFile('/d/a.txt', 'y');
+    await expect(failed).rejects.toMatch(/failed to write/);
+    await next;
+    expect(host.text('/d/a.txt')).toBe('y');
+  });
+
+  test('a read waits for the writes of its path asked for before it', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    host.files.set('/d/a.txt', encodeText('old'));
+    const release = host.hold('storeTextFile');
+    const write = writeTextFile('/d/a.txt', 'new');
+    const read = readTextFile('/d/a.txt');
+    await settle();
+    release();
+    await write;
+    expect(await read).toBe('new');
+  });
+});
