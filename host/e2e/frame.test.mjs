@@ -1,0 +1,263 @@
+// The drawn window frame in the real program: the first-run tutorial, the title bar, the close
+// button with its geometry save, the geometry restore at start and the document shortcuts.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { startProgram } from './harness.mjs';
+
+const run = promisify(execFile);
+const main = { label: 'main' };
+
+const settingsFile = (dataHome) => join(dataHome, 'com.keswold.dayloom', 'config.json');
+
+/** A data folder that outlives one start of the program, for the settings of the next. */
+async function keptDataHome(settings) {
+  const dataHome = await mkdtemp(join(tmpdir(), 'dayloom-frame-'));
+  if (settings) {
+    await mkdir(join(dataHome, 'com.keswold.dayloom'));
+    await writeFile(settingsFile(dataHome), JSON.stringify(settings, null, 2));
+  }
+  return dataHome;
+}
+
+async function until(check, what, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await delay(50);
+  }
+}
+
+const text = (app, selector) =>
+  app.runInPage(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
+
+const click = async (app, selector) => app.session.click(await app.session.findElement(selector));
+
+/** Whether the pointer, at the middle of the element, would hit something inside the cover. */
+const coveredBy = (app, selector, cover) =>
+  app.runInPage(`
+    const box = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    return hit?.closest(${JSON.stringify(cover)}) != null;`);
+
+test('the first start shows the tutorial over the title bar; finishing it is stored', async () => {
+  const app = await startProgram();
+  try {
+    await app.waitFor('document.querySelector(".tutorial-overlay")');
+    assert.equal(await coveredBy(app, '.titlebar-btn.close', '.tutorial-overlay'), true);
+    for (let step = 1; step <= 7; step++) {
+      assert.equal(await text(app, '.step-indicator'), `${step} / 7`);
+      if (step < 7) await click(app, '.tutorial-title');
+    }
+    await click(app, '.tutorial-overlay');
+    await app.waitFor('!document.querySelector(".tutorial-overlay")');
+    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    assert.equal(
+      stored,
+      '{\n  "windowState": null,\n  "recentProjects": [],\n  "hasOpenedBefore": true\n}',
+    );
+  } finally {
+    await app.stop();
+  }
+});
+
+test('"Skip Tutorial" ends the tutorial from a middle step', async () => {
+  const app = await startProgram();
+  try {
+    await app.waitFor('document.querySelector(".tutorial-overlay")');
+    await click(app, '.tutorial-overlay');
+    await click(app, '.tutorial-overlay');
+    assert.equal(await text(app, '.step-indicator'), '3 / 7');
+    await click(app, '.skip-btn');
+    await app.waitFor('!document.querySelector(".tutorial-overlay")');
+    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    assert.equal(JSON.parse(stored).hasOpenedBefore, true);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the title names an untitled document, drawn in capitals', async () => {
+  const app = await startProgram();
+  try {
+    await app.waitFor('document.querySelector(".titlebar-title")');
+    assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
+    assert.equal(
+      await app.runInPage(
+        'return getComputedStyle(document.querySelector(".titlebar-title")).textTransform',
+      ),
+      'uppercase',
+    );
+    assert.equal(await app.session.title(), 'Dayloom');
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the close button saves the geometry and ends the program; the next start restores it', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  try {
+    const first = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+    try {
+      await first.waitFor('document.querySelector(".titlebar-btn.close")');
+      await first.invoke('host:windowService.moveWindowTo', {
+        ...main,
+        value: { Physical: { x: 150, y: 90 } },
+      });
+      await first.invoke('host:windowService.resizeWindowTo', {
+        ...main,
+        value: { Physical: { width: 1000, height: 860 } },
+      });
+      await until(async () => {
+        const { value } = await first.invoke('host:windowService.queryOuterSize', main);
+        return value.width === 1000 && value.height === 860;
+      }, 'the new size');
+      await click(first, '.titlebar-btn.close');
+      assert.equal(await first.exitStatus(), 0);
+    } finally {
+      await first.stop();
+    }
+    const saved = JSON.parse(await readFile(settingsFile(dataHome), 'utf8'));
+    assert.deepEqual(saved.windowState, {
+      x: 150,
+      y: 90,
+      width: 1000,
+      height: 860,
+      maximized: false,
+    });
+
+    const second = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+    try {
+      const restored = await until(async () => {
+        const position = (await second.invoke('host:windowService.queryOuterPosition', main)).value;
+        const size = (await second.invoke('host:windowService.queryOuterSize', main)).value;
+        return (
+          position.x === 150 && position.y === 90 && size.width === 1000 && size.height === 860
+        );
+      }, 'the restored geometry');
+      assert.ok(restored);
+    } finally {
+      await second.stop();
+    }
+  } finally {
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+test('a saved maximized state maximizes the window at start', async () => {
+  const dataHome = await keptDataHome({
+    windowState: { x: 400, y: 300, width: 900, height: 850, maximized: true },
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  try {
+    await until(
+      async () => (await app.invoke('host:windowService.queryMaximized', main)).value === true,
+      'the maximized window',
+    );
+    await app.waitFor('document.querySelector(".titlebar-btn.maximize")?.ariaLabel === "Restore"');
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+async function visibleWindow(title) {
+  return until(async () => {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+    return stdout.trim().split('\n')[0];
+  }, `the window "${title}"`);
+}
+
+async function key(...keys) {
+  await run('xdotool', ['key', '--clearmodifiers', ...keys]);
+}
+
+/** Gives the window the focus and a moment to settle before keys reach it. */
+async function focus(id) {
+  await run('xdotool', ['windowactivate', '--sync', id]);
+  await delay(200);
+}
+
+test('Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+N start their operations', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  try {
+    await app.waitFor('document.querySelector(".titlebar-title")');
+    const focusProgram = async () => focus(await visibleWindow('Dayloom'));
+
+    for (const [keys, dialog] of [
+      ['ctrl+s', 'Save Timetable'],
+      ['ctrl+shift+s', 'Save Timetable'],
+      ['ctrl+o', 'Open Timetable'],
+    ]) {
+      await focusProgram();
+      await key(keys);
+      await focus(await visibleWindow(dialog));
+      await key('Escape');
+      await until(async () => {
+        try {
+          await run('xdotool', ['search', '--onlyvisible', '--name', `^${dialog}$`]);
+          return false;
+        } catch {
+          return true;
+        }
+      }, `the "${dialog}" dialog to close`);
+    }
+
+    // Save under a name so that Ctrl+N has something visible to replace.
+    const path = join(dataHome, 'plan.json');
+    await focusProgram();
+    await key('ctrl+s');
+    await focus(await visibleWindow('Save Timetable'));
+    await key('ctrl+a');
+    await run('xdotool', ['type', '--delay', '5', path]);
+    await key('Return');
+    await app.waitFor(
+      'document.querySelector(".titlebar-title").textContent === "plan.json - DAYLOOM"',
+    );
+    await focusProgram();
+    await key('ctrl+n');
+    await app.waitFor(
+      'document.querySelector(".titlebar-title").textContent === "Untitled - DAYLOOM"',
+    );
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+test('a path that no route matches shows the error page inside the frame', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  try {
+    await app.session.navigate('dayloom://localhost/no-such-page');
+    await app.waitFor('document.querySelector(".app h1")?.textContent === "404"');
+    assert.equal(await text(app, '.app p'), 'Not Found');
+    assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,74 @@
+import { fireEvent, render, screen } from '@testing-library/svelte';
+import { flushSync } from 'svelte';
+import { describe, expect, test } from 'vitest';
+import { confirm } from '$core/confirmStore.svelte';
+import ConfirmDialog from './ConfirmDialog.svelte';
+
+function ask(options: Parameters<typeof confirm>[0]): Promise<boolean> {
+  const answer = confirm(options);
+  flushSync();
+  return answer;
+}
+
+describe('ConfirmDialog', () => {
+  test('is drawn only while a question is open', async () => {
+    const { container } = render(ConfirmDialog);
+    expect(container.querySelector('.confirm-dialog')).toBeNull();
+    const answer = ask({ title: 'Clear Recent', message: 'Clear all recent projects?' });
+    expect(container.querySelector('.confirm-dialog')?.getAttribute('role')).toBe('alertdialog');
+    await fireEvent.click(screen.getByText('Cancel'));
+    await expect(answer).resolves.toBe(false);
+    expect(container.querySelector('.confirm-dialog')).toBeNull();
+  });
+
+  test.each([
+    [{}, 'Confirm', 'Cancel', 'btn-primary'],
+    [
+      { confirmText: 'Save & Close', cancelText: 'Discard' },
+      'Save & Close',
+      'Discard',
+      'btn-primary',
+    ],
+    [{ confirmText: 'Delete', danger: true }, 'Delete', 'Cancel', 'btn-danger'],
+  ])('options %o show %j and %j with %s', async (extra, confirmText, cancelText, look) => {
+    render(ConfirmDialog);
+    const answer = ask({ title: 'Unsaved Changes', message: 'Sure?', ...extra });
+    const confirmButton = screen.getByText(confirmText);
+    expect(confirmButton.classList.contains(look)).toBe(true);
+    expect(screen.getByText(cancelText).classList.contains('btn-ghost')).toBe(true);
+    await fireEvent.click(confirmButton);
+    await expect(answer).resolves.toBe(true);
+  });
+
+  test.each([
+    ['Enter', true],
+    ['Escape', false],
+  ])('%s answers %s wherever the focus is, and its default is prevented', async (key, yes) => {
+    const field = document.createElement('input');
+    document.body.append(field);
+    render(ConfirmDialog);
+    const answer = ask({ title: 'Delete Block', message: 'Sure?' });
+    const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    field.dispatchEvent(event);
+    await expect(answer).resolves.toBe(yes);
+    expect(event.defaultPrevented).toBe(true);
+    field.remove();
+  });
+
+  test('a click on the backdrop declines', async () => {
+    const { container } = render(ConfirmDialog);
+    const answer = ask({ title: 'File Not Found', message: 'Remove it?' });
+    await fireEvent.click(container.querySelector('.confirm-backdrop') as Element);
+    await expect(answer).resolves.toBe(false);
+  });
+
+  test('other keys pass untouched while a question is open', async () => {
+    render(ConfirmDialog);
+    const answer = ask({ title: 'Delete Block', message: 'Sure?' });
+    const event = new KeyboardEvent('keydown', { key: 'a', bubbles: true, cancelable: true });
+    window.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(false);
+    await fireEvent.click(screen.getByText('Cancel'));
+    await expect(answer).resolves.toBe(false);
+  });
+});

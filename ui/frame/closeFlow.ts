@@ -1,0 +1,43 @@
+/** Closing the program from the title bar: the unsaved-changes question and the geometry save. */
+import { confirm } from '$core/confirmStore.svelte';
+import { saveTimetable } from '$core/documentFiles';
+import { currentWindowLabel, invokeHost, logFailure } from '$core/hostClient';
+import { hasUnsavedChanges } from '$core/timetableStore.svelte';
+import { recordWindowState } from './windowGeometry';
+
+/** The longest the geometry save may hold up the close. */
+export const CLOSE_TIMEOUT_MS = 500;
+
+function closeWindow(): void {
+  invokeHost('closeWindow', { label: currentWindowLabel() }).catch((error: unknown) =>
+    logFailure('Failed to close window:', error),
+  );
+}
+
+/**
+ * Saves the window geometry and closes the window. A geometry save that hangs does not keep
+ * the window open: the close goes out after `CLOSE_TIMEOUT_MS` whatever happens.
+ */
+export async function closeSequence(): Promise<void> {
+  const timer = setTimeout(closeWindow, CLOSE_TIMEOUT_MS);
+  await recordWindowState();
+  clearTimeout(timer);
+  closeWindow();
+}
+
+/**
+ * The close button: with unsaved changes, asks whether to save first. "Save & Close" closes
+ * only when the save succeeded; "Discard" closes without saving.
+ */
+export async function requestClose(): Promise<void> {
+  if (hasUnsavedChanges()) {
+    const save = await confirm({
+      title: 'Unsaved Changes',
+      message: 'You have unsaved changes. Do you want to save before closing?',
+      confirmText: 'Save & Close',
+      cancelText: 'Discard',
+    });
+    if (save && !(await saveTimetable())) return;
+  }
+  await closeSequence();
+}

@@ -1,0 +1,84 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
+import { describe, expect, test, vi } from 'vitest';
+import Dialog from './Dialog.svelte';
+import ModalAndDialog from './testing/ModalAndDialog.svelte';
+
+function renderDialog(props: Record<string, unknown> = {}) {
+  const calls: string[] = [];
+  const result = render(Dialog, {
+    open: true,
+    title: 'Delete Track',
+    message: 'Remove it?',
+    onconfirm: () => calls.push('confirm'),
+    onclose: () => calls.push('close'),
+    ...props,
+  });
+  return { ...result, calls };
+}
+
+describe('Dialog', () => {
+  test('Confirm calls onconfirm before onclose', async () => {
+    const { calls } = renderDialog();
+    await fireEvent.click(screen.getByText('Confirm'));
+    expect(calls).toEqual(['confirm', 'close']);
+  });
+
+  test.each([
+    ['Cancel', () => fireEvent.click(screen.getByText('Cancel'))],
+    ['Escape', () => fireEvent.keyDown(window, { key: 'Escape' })],
+    [
+      'Enter inside the box',
+      () => fireEvent.keyDown(screen.getByText('Remove it?'), { key: 'Enter' }),
+    ],
+    ['a click on the overlay', () => fireEvent.click(screen.getByRole('dialog'))],
+  ])('%s closes without confirming', async (_case, act) => {
+    const { calls, container } = renderDialog();
+    await act();
+    expect(calls).toEqual(['close']);
+    await waitFor(() => expect(container.querySelector('.dialog-overlay')).toBeNull());
+  });
+
+  test('a click inside the box does not close it', async () => {
+    const { calls } = renderDialog();
+    await fireEvent.click(screen.getByText('Remove it?'));
+    expect(calls).toEqual([]);
+  });
+
+  test('Enter that also reaches a focused button during the close reports one close', async () => {
+    const { calls } = renderDialog();
+    const confirm = screen.getByText('Confirm');
+    await fireEvent.keyDown(confirm, { key: 'Enter' });
+    await fireEvent.click(confirm);
+    expect(calls).toEqual(['close']);
+  });
+
+  test('shows the message before the children, and the destructive look', () => {
+    const { container } = renderDialog({ variant: 'destructive' });
+    expect(container.querySelector('.dialog.dialog-destructive')).not.toBeNull();
+    expect(container.querySelector('.dialog-body')?.firstElementChild?.className).toContain(
+      'dialog-message',
+    );
+    expect(screen.getByText('Confirm').classList.contains('btn-danger')).toBe(true);
+  });
+});
+
+describe('Modal and Dialog together', () => {
+  test('Escape on the window closes every open Modal and Dialog at once', async () => {
+    const onModalClose = vi.fn();
+    const onDialogClose = vi.fn();
+    render(ModalAndDialog, { onModalClose, onDialogClose });
+    await fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(onModalClose).toHaveBeenCalledOnce();
+    expect(onDialogClose).toHaveBeenCalledOnce();
+    expect(screen.getByTestId('state').textContent).toBe('false false');
+  });
+
+  test('an Escape that a field stops closes nothing', async () => {
+    const onModalClose = vi.fn();
+    const onDialogClose = vi.fn();
+    render(ModalAndDialog, { onModalClose, onDialogClose });
+    await fireEvent.keyDown(screen.getByLabelText('Name'), { key: 'Escape' });
+    expect(onModalClose).not.toHaveBeenCalled();
+    expect(onDialogClose).not.toHaveBeenCalled();
+  });
+});
