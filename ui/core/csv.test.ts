@@ -321,10 +321,8 @@ describe('export and import', () => {
       ['Tent', 1],
     ]);
     const trackName = (id: string) => store.getTracks().find((t) => t.id === id)?.name;
-    const shape = (
-      blocks: readonly import('./timetableStore.svelte').Block[],
-      name: typeof trackName,
-    ) => blocks.map(({ id: _id, trackId, ...rest }) => ({ track: name(trackId), ...rest }));
+    const shape = (blocks: readonly import('./timetableTypes').Block[], name: typeof trackName) =>
+      blocks.map(({ id: _id, trackId, ...rest }) => ({ track: name(trackId), ...rest }));
     const oldTrackName = (id: string) => (id === before[1]!.trackId ? 'Tent' : 'Main');
     expect(shape(store.getAllBlocks(), trackName)).toEqual(shape(before, oldTrackName));
     expect(store.getAllBlocks().every((b, i) => b.id !== before[i]!.id)).toBe(true);

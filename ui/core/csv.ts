@@ -9,18 +9,16 @@ import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { settleReplacedDocument } from './documentFiles';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
-import { findOverlaps, formatTime } from './timeUtils';
+import { findOverlaps } from './overlapEngine';
+import { formatTime } from './timeUtils';
 import {
   DEFAULT_CONFIG,
   getAllBlocks,
   getTracks,
   hasUnsavedChanges,
   replaceDocument,
-  type Block,
-  type BlockStatus,
-  type DocumentState,
-  type Track,
 } from './timetableStore.svelte';
+import type { Block, BlockStatus, DocumentState, Track } from './timetableTypes';
 
 /** One record of the exchange, in the column order of the file. */
 export interface CsvBlockRow {

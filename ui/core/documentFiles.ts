@@ -23,11 +23,8 @@ import {
   hasUnsavedChanges,
   markSaved,
   replaceDocument,
-  type Block,
-  type DocumentState,
-  type TimetableConfig,
-  type Track,
 } from './timetableStore.svelte';
+import type { Block, DocumentState, TimetableConfig, Track } from './timetableTypes';
 
 /** What a document file holds, its keys in the order they are written. */
 export interface TimetableDocument {

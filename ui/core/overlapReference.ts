@@ -3,8 +3,14 @@
 // holds the fast versions in timeUtils and the store to these; the benchmark measures against
 // them. Nothing in the program uses this module.
 
-import type { Block, BlockPatch, DocumentState } from './timetableStore.svelte';
-import type { BlockLayout, OverlapRegion, TimedBlock } from './timeUtils';
+import type {
+  Block,
+  BlockLayout,
+  BlockPatch,
+  DocumentState,
+  OverlapRegion,
+  TimedBlock,
+} from './timetableTypes';
 
 function groupByTrack<T extends TimedBlock>(blocks: readonly T[]): T[][] {
   const groups = new Map<string, T[]>();

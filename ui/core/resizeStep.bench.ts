@@ -13,8 +13,8 @@ import {
 } from './overlapReference';
 import { benchmarkDocument } from './scheduleFixtures';
 import * as store from './timetableStore.svelte';
-import type { Block, DocumentState } from './timetableStore.svelte';
-import { calculateBlockLayouts, findOverlaps } from './timeUtils';
+import type { Block, DocumentState } from './timetableTypes';
+import { calculateBlockLayouts, findOverlaps } from './overlapEngine';
 
 const SIZES = [1_000, 5_000, 20_000];
 const OPTIONS = { time: 3000, warmupTime: 500, warmupIterations: 5 };

@@ -1,8 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import { calculateBlockLayoutsReference, findOverlapsReference } from './overlapReference';
 import { benchmarkDocument, edgeCaseSchedule, seededRandom } from './scheduleFixtures';
-import type { Block } from './timetableStore.svelte';
-import { calculateBlockLayouts, findOverlaps, type TimedBlock } from './timeUtils';
+import type { Block, TimedBlock } from './timetableTypes';
+import { calculateBlockLayouts, findOverlaps } from './overlapEngine';
 
 const SEEDS = Array.from({ length: 400 }, (_, i) => i + 1);
 

@@ -1,12 +1,11 @@
 import { describe, expect, test } from 'vitest';
-import type { Block, TimetableConfig, Track } from './timetableStore.svelte';
+import type { Block, DisplayStatus, TimetableConfig, Track } from './timetableTypes';
+import { calculateBlockLayouts, findOverlaps } from './overlapEngine';
 import {
   STATUS_COLORS,
   boardConfig,
-  calculateBlockLayouts,
   clampToDay,
   durationToPixels,
-  findOverlaps,
   formatTime,
   getHourMarkers,
   getTimetableHeight,
@@ -16,7 +15,6 @@ import {
   pixelsToMinutes,
   snapToResolution,
   trackConfig,
-  type DisplayStatus,
 } from './timeUtils';
 
 const config: TimetableConfig = {

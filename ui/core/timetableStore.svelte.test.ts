@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, test, vi } from 'vitest';
 import * as firstStore from './timetableStore.svelte';
 import { serialiseDocument } from './overlapReference';
 import { benchmarkDocument, seededRandom } from './scheduleFixtures';
-import type { Block, Track } from './timetableStore.svelte';
+import type { Block, Track } from './timetableTypes';
 
 type Store = typeof import('./timetableStore.svelte');
 

@@ -6,86 +6,18 @@
 // can be trusted by the unsaved-changes check below. Records keep every field they hold, in
 // their order, including fields this program does not know (they come from loaded documents).
 
-import { globalTimeRange, type HourRange } from './timeUtils';
-
-/** The document's board settings. */
-export interface TimetableConfig {
-  startHour: number;
-  endHour: number;
-  timeResolution: number;
-  pixelsPerHour: number;
-}
-
-/** A track's own window on one day; each hour may be set on its own. */
-export interface DayConfig {
-  startHour?: number;
-  endHour?: number;
-}
-
-/** One column of the board. */
-export interface Track {
-  id: string;
-  name: string;
-  order: number;
-  startHour?: number;
-  endHour?: number;
-  dayConfigs?: Record<string, DayConfig>;
-}
-
-/** The stored status of a block; "conflict" is derived where blocks are shown or exported. */
-export type BlockStatus = 'planned' | 'warning' | 'confirmed';
-
-/** One time block, in minutes from midnight of its day. */
-export interface Block {
-  id: string;
-  trackId: string;
-  title: string;
-  startMinutes: number;
-  endMinutes: number;
-  status?: BlockStatus;
-  meta?: string;
-  day: string;
-}
-
-/** What `addBlock` takes: a block without id and day. */
-export interface BlockFields {
-  trackId: string;
-  title: string;
-  startMinutes: number;
-  endMinutes: number;
-  status: BlockStatus;
-  meta?: string;
-}
-
-/**
- * What `updateBlock` lays over a block. A field present with a value replaces the block's, a
- * field present as `undefined` removes it from the block, a field not in the patch stays.
- */
-export interface BlockPatch {
-  trackId?: string;
-  title?: string;
-  startMinutes?: number;
-  endMinutes?: number;
-  status?: BlockStatus | undefined;
-  meta?: string | undefined;
-}
-
-/** What the block editor shows; all null while it is closed. */
-export interface BlockEditorState {
-  editingBlockId: string | null;
-  newBlockTrackId: string | null;
-  newBlockStartMinutes: number | null;
-  newBlockDuration: number | null;
-}
-
-/** The five parts of the state that make up the document. */
-export interface DocumentState {
-  config: TimetableConfig;
-  tracks: readonly Track[];
-  blocks: readonly Block[];
-  days: readonly string[];
-  currentDay: string;
-}
+import { globalTimeRange } from './timeUtils';
+import type {
+  Block,
+  BlockEditorState,
+  BlockFields,
+  BlockPatch,
+  DayConfig,
+  DocumentState,
+  HourRange,
+  TimetableConfig,
+  Track,
+} from './timetableTypes';
 
 export const DEFAULT_CONFIG: Readonly<TimetableConfig> = Object.freeze({
   startHour: 12,
