@@ -9,7 +9,6 @@
 import { globalTimeRange } from './timeUtils';
 import type {
   Block,
-  BlockEditorState,
   BlockFields,
   BlockPatch,
   DayConfig,
