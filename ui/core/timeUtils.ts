@@ -84,6 +84,13 @@ export function clampToDay(minutes: number, config: TimetableConfig): number {
   return Math.max(60 * config.startHour, Math.min(60 * config.endHour, minutes));
 }
 
+/**
+ * The latest hour a window may end at: one week after midnight of its day. Every hour of a window
+ * costs a marker, a grid line and a label in each track, so typed hours past it are refused and
+ * windows read from a document are drawn no further.
+ */
+export const MAX_END_HOUR = 168;
+
 /** One mark per hour, both ends included: 22 to 26 gives 22:00, 23:00, 00:00, 01:00, 02:00. */
 export function getHourMarkers(config: TimetableConfig): HourMarker[] {
   const markers: HourMarker[] = [];
