@@ -1,11 +1,13 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { flushSync, type ComponentProps } from 'svelte';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import type { Block, Track } from '$core/timetableTypes';
+import type { Block, BlockStatus, Track } from '$core/timetableTypes';
 import { DEFAULT_CONFIG } from '$core/timetableStore.svelte';
 import BlockEditorPanel from './BlockEditorPanel.svelte';
 import { isEditorDraftDirty, saveEditorDraft } from './editorDraft.svelte';
 
+// CSV import stores whatever status text a file holds, the derived "conflict" among them.
+const CONFLICT_READ_FROM_CSV = 'conflict' as BlockStatus;
 const track: Track = { id: 't1', name: 'Main Stage', order: 0 };
 const stored: Block = {
   id: 'b1',
@@ -79,7 +81,7 @@ describe('BlockEditorPanel', () => {
   });
 
   test('a stored "conflict" shows the placeholder and a red square, and is saved unchanged', async () => {
-    const { panel, onSave } = mount({ block: { ...stored, status: 'conflict' as never } });
+    const { panel, onSave } = mount({ block: { ...stored, status: CONFLICT_READ_FROM_CSV } });
     const shown = panel.querySelector('.select-value');
     expect(shown?.textContent?.trim()).toBe('Select...');
     expect(shown?.classList.contains('placeholder')).toBe(true);

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { Block, HourRange, Track } from '$core/timetableTypes';
+import type { Block, BlockStatus, HourRange, Track } from '$core/timetableTypes';
 import {
   BLOCK_GONE,
   fillBlockForm,
@@ -11,6 +11,8 @@ import {
   type SaveTarget,
 } from './blockEditorForm';
 
+// CSV import stores whatever status text a file holds, the derived "conflict" among them.
+const CONFLICT_READ_FROM_CSV = 'conflict' as BlockStatus;
 const track: Track = { id: 't1', name: 'Main Stage', order: 0 };
 const DEFAULT_WINDOW: HourRange = { startHour: 12, endHour: 24 };
 
@@ -224,7 +226,7 @@ describe('saveBlockForm fields', () => {
   });
 
   test.each([
-    ['a stored "conflict"', { status: 'conflict' as never }, 'conflict'],
+    ['a stored "conflict"', { status: CONFLICT_READ_FROM_CSV }, 'conflict'],
     ['no status', {}, 'planned'],
     ['"warning"', { status: 'warning' as const }, 'warning'],
   ])('a block with %s saves its status unchanged', (_case, fields, status) => {
