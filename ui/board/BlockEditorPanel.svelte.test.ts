@@ -3,8 +3,8 @@ import { flushSync, type ComponentProps } from 'svelte';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { Block, BlockStatus, Track } from '$core/timetableTypes';
 import { DEFAULT_CONFIG } from '$core/timetableStore.svelte';
+import { commitPendingEdit, hasUnsavedWork } from '$core/unsavedWork';
 import BlockEditorPanel from './BlockEditorPanel.svelte';
-import { isEditorDraftDirty, saveEditorDraft } from './editorDraft.svelte';
 
 // CSV import stores whatever status text a file holds, the derived "conflict" among them.
 const CONFLICT_READ_FROM_CSV = 'conflict' as BlockStatus;
@@ -240,40 +240,39 @@ describe('BlockEditorPanel', () => {
   });
 });
 
-describe('the editor draft', () => {
-  test('is dirty only while the open form differs from how it was filled', async () => {
+describe('the form as unsaved work', () => {
+  test('counts only while the open form differs from how it was filled', async () => {
     mount({ block: stored });
-    expect(isEditorDraftDirty()).toBe(false);
+    expect(hasUnsavedWork()).toBe(false);
     await type('Title', 'Headliner');
-    expect(isEditorDraftDirty()).toBe(true);
+    expect(hasUnsavedWork()).toBe(true);
     await type('Title', 'Opening');
-    expect(isEditorDraftDirty()).toBe(false);
+    expect(hasUnsavedWork()).toBe(false);
     await type('End', '14:15');
-    expect(isEditorDraftDirty()).toBe(true);
+    expect(hasUnsavedWork()).toBe(true);
     await fireEvent.click(screen.getByText('Cancel'));
-    expect(isEditorDraftDirty()).toBe(false);
+    expect(hasUnsavedWork()).toBe(false);
   });
 
-  test('saving runs the panel Save and answers whether it saved', async () => {
+  test('is committed through the panel Save, refused while a check fails', async () => {
     const { onSave, panel } = mount({ block: stored });
-    await type('Title', '');
-    expect(saveEditorDraft()).toBe(false);
+    await type('Title', ' ');
+    expect(commitPendingEdit()).toBe(false);
     flushSync();
     expect(errorLine()).toBe('Please enter a title');
     await type('Title', 'Headliner');
-    expect(saveEditorDraft()).toBe(true);
+    expect(commitPendingEdit()).toBe(true);
     expect(onSave).toHaveBeenCalledWith(expect.objectContaining({ title: 'Headliner' }));
     flushSync();
     expect(panel.classList.contains('open')).toBe(false);
-    expect(saveEditorDraft()).toBe(false);
+    expect(commitPendingEdit()).toBe(true);
     expect(onSave).toHaveBeenCalledOnce();
   });
 
-  test('answers for no panel once the panel is gone', async () => {
+  test('is gone with the panel', async () => {
     const { unmount } = mount({ block: stored });
     await type('Title', 'Headliner');
     unmount();
-    expect(isEditorDraftDirty()).toBe(false);
-    expect(saveEditorDraft()).toBe(false);
+    expect(hasUnsavedWork()).toBe(false);
   });
 });
