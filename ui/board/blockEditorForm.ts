@@ -3,14 +3,7 @@
 
 import { DEFAULT_BLOCK_DURATION } from '$core/timetableStore.svelte';
 import { formatTime, parseTime, STATUS_COLORS } from '$core/timeUtils';
-import type {
-  Block,
-  BlockFields,
-  BlockStatus,
-  HourRange,
-  TimetableConfig,
-  Track,
-} from '$core/timetableTypes';
+import type { Block, BlockFields, BlockStatus, HourRange, Track } from '$core/timetableTypes';
 import type { SelectOption } from '$kit/Select.svelte';
 
 const DAY_MINUTES = 1440;
@@ -54,7 +47,7 @@ export interface FormSource {
  * The form for a block, a proposed new block, or, without either, an hour from the board's first
  * hour: a new block at 780 for 60 minutes fills "13:00" to "14:00". Nothing is snapped or clamped.
  */
-export function fillBlockForm(source: FormSource, window: HourRange): FilledForm {
+export function fillBlockForm(source: FormSource, boardWindow: HourRange): FilledForm {
   const { block } = source;
   if (block) {
     return {
@@ -69,7 +62,7 @@ export function fillBlockForm(source: FormSource, window: HourRange): FilledForm
       endMinutes: block.endMinutes,
     };
   }
-  const startMinutes = source.defaultStartMinutes ?? window.startHour * 60;
+  const startMinutes = source.defaultStartMinutes ?? boardWindow.startHour * 60;
   const length =
     source.defaultStartMinutes === null ? 60 : (source.defaultDuration ?? DEFAULT_BLOCK_DURATION);
   const endMinutes = startMinutes + length;
@@ -152,7 +145,7 @@ export function saveBlockForm(
   form: BlockForm,
   filled: FilledForm,
   target: SaveTarget,
-  window: Pick<TimetableConfig, 'startHour' | 'endHour'>,
+  boardWindow: HourRange,
 ): SaveResult {
   const trackId = trackOf(target);
   if (typeof trackId !== 'string') return trackId;
@@ -165,9 +158,9 @@ export function saveBlockForm(
   let endMinutes = readTime(form.end);
   if (endMinutes === null) return { error: 'Please enter a complete end time' };
 
-  const first = window.startHour * 60;
-  const last = window.endHour * 60;
-  if (window.endHour >= 24) {
+  const first = boardWindow.startHour * 60;
+  const last = boardWindow.endHour * 60;
+  if (boardWindow.endHour >= 24) {
     startMinutes = placeInWindow(startMinutes, filled.startMinutes, first, last);
     endMinutes = placeInWindow(endMinutes, filled.endMinutes, first, last);
     if (endMinutes <= startMinutes) endMinutes += DAY_MINUTES;
