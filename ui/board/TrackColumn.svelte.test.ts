@@ -3,7 +3,14 @@ import type { ComponentProps } from 'svelte';
 import { describe, expect, test, vi } from 'vitest';
 import { MAX_END_HOUR } from '$core/timeUtils';
 import type { Block, BlockLayout, OverlapRegion, TimetableConfig } from '$core/timetableTypes';
+import { sortByStart } from './trackLayers';
+import TrackColumnInBoard from './testing/TrackColumnInBoard.svelte';
 import TrackColumn from './TrackColumn.svelte';
+
+vi.mock('./trackLayers', async (original) => {
+  const actual = await original<typeof import('./trackLayers')>();
+  return { ...actual, sortByStart: vi.fn(actual.sortByStart) };
+});
 
 // jsdom lays nothing out: the track area's rectangle starts at 0, so a clientY is the offset
 // into the area, and at 80 px per hour from 12:00 a minute m lies at (m - 720) * 4 / 3 px.
@@ -24,7 +31,10 @@ function blockOf(
   return { id, trackId: 't1', title: id, startMinutes, endMinutes, day: 'Day 1', ...fields };
 }
 
-function mount(props: Partial<ComponentProps<typeof TrackColumn>> = {}) {
+function mount(
+  props: Partial<ComponentProps<typeof TrackColumn>> = {},
+  component: typeof TrackColumn = TrackColumn,
+) {
   const callbacks = {
     onTrackRename: vi.fn(),
     onTrackTimeChange: vi.fn(),
@@ -36,7 +46,7 @@ function mount(props: Partial<ComponentProps<typeof TrackColumn>> = {}) {
     onTrackEnter: vi.fn(),
     onTrackLeave: vi.fn(),
   };
-  const result = render(TrackColumn, {
+  const result = render(component, {
     track: { id: 't1', name: 'Main Stage', order: 0 },
     blocks: [],
     config: board,
@@ -278,6 +288,26 @@ describe('TrackColumn blocks', () => {
   test('two blocks with one id are both drawn', () => {
     const { area } = mount({ blocks: [blockOf('a', 780, 840), blockOf('a', 900, 960)] });
     expect(area.querySelectorAll('.time-block')).toHaveLength(2);
+  });
+});
+
+describe('TrackColumn derivations', () => {
+  test('a track sorts its blocks again only when its own list changes', async () => {
+    const blocks = [blockOf('a', 780, 840), blockOf('b', 900, 960)];
+    const { area, rerender } = mount({ blocks }, TrackColumnInBoard);
+    const sorts = vi.mocked(sortByStart);
+    sorts.mockClear();
+    // What another track's change hands every column: new regions, ids and layouts.
+    await rerender({
+      overlaps: [{ trackId: 't2', startMinutes: 600, endMinutes: 660, blockIds: ['x', 'y'] }],
+      overlappingBlockIds: new Set(['x', 'y']),
+      blockLayouts: new Map(),
+    });
+    await fireEvent.mouseEnter(area);
+    for (const y of [300, 310, 320, 500]) await fireEvent.mouseMove(area, { clientY: y });
+    expect(sorts).not.toHaveBeenCalled();
+    await rerender({ blocks: [...blocks] });
+    expect(sorts).toHaveBeenCalledOnce();
   });
 });
 
