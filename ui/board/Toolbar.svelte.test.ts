@@ -389,6 +389,17 @@ describe('Toolbar: opening and closing the menus', () => {
     expect(openMenus(container)).toBe(0);
   });
 
+  test('a click that another control keeps to itself still counts as outside', async () => {
+    const { container, fileButton } = mounted();
+    const other = document.createElement('button');
+    other.addEventListener('click', (event) => event.stopPropagation());
+    document.body.append(other);
+    await fireEvent.click(fileButton);
+    await fireEvent.click(other);
+    expect(openMenus(container)).toBe(0);
+    other.remove();
+  });
+
   test('the submenu closes when the pointer leaves the entry together with the submenu', async () => {
     const { container, fileButton } = mounted();
     await openSubmenu(fileButton);
