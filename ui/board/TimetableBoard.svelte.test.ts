@@ -113,6 +113,7 @@ describe('TimetableBoard', () => {
     await moveTo(60);
     expect(area('b').classList.contains('drag-over')).toBe(true);
     expect(area('b').querySelector('.drag-ghost')?.getAttribute('style')).toContain('top: 40px');
+    expect(area('a').querySelector('.drag-ghost')).toBeNull();
     await release(2);
     expect(onBlockUpdate).toHaveBeenCalledExactlyOnceWith('long', {
       startMinutes: 750,

@@ -10,10 +10,11 @@
 import { calculateBlockLayouts, findOverlaps } from '$core/overlapEngine';
 import type { Block, BlockLayout, OverlapRegion } from '$core/timetableTypes';
 
-const NO_BLOCKS: readonly Block[] = Object.freeze([]);
-const NO_REGIONS: readonly OverlapRegion[] = Object.freeze([]);
-const NO_IDS: ReadonlySet<string> = new Set();
-const NO_LAYOUTS: ReadonlyMap<string, BlockLayout> = new Map();
+/** What a track without blocks of the day is handed. */
+export const NO_BLOCKS: readonly Block[] = Object.freeze([]);
+export const NO_REGIONS: readonly OverlapRegion[] = Object.freeze([]);
+export const NO_IDS: ReadonlySet<string> = new Set();
+export const NO_LAYOUTS: ReadonlyMap<string, BlockLayout> = new Map();
 
 interface Grouping {
   /** The list grouped; lists handed to the board are never changed afterwards. */
