@@ -204,6 +204,22 @@ describe('TimetableBoard', () => {
     expect(onEmptyClick).toHaveBeenCalledOnce();
   });
 
+  test.each([
+    ['a step', { timeResolution: 0 }],
+    ['a scale', { pixelsPerHour: 0 }],
+  ])('with %s of zero a move or a resize leaves the block as it is', async (_, broken) => {
+    load({ ...DEFAULT_CONFIG, ...broken });
+    const { blockElement } = mount();
+    await fireEvent.mouseDown(blockElement(0), { clientY: 0, button: 0 });
+    await moveTo(40);
+    await release();
+    const handle = blockElement(0).querySelector('.resize-handle.top') as HTMLElement;
+    await fireEvent.mouseDown(handle, { clientY: 0, button: 0 });
+    await moveTo(40);
+    await release();
+    expect(getBlock('long')).toMatchObject({ startMinutes: 780, endMinutes: 840 });
+  });
+
   test('the window listeners go with the board', async () => {
     const { blockElement, unmount, onBlockUpdate } = mount();
     await fireEvent.mouseDown(blockElement(0), { clientY: 100, button: 0 });

@@ -54,6 +54,20 @@ describe('move', () => {
     expect(releasedSpan(press, outlineOf(moved, BOARD).top, BOARD)).toEqual(span(toStart, toEnd));
   });
 
+  test.each([
+    ['a step', { timeResolution: 0 }],
+    ['a scale', { pixelsPerHour: 0 }],
+  ])('with %s of zero a block does not move', (_, broken) => {
+    const config = { ...BOARD, ...broken };
+    const press = span('13:00', '14:00');
+    const moved = movedSpan(press, travelMinutes(37, config), config);
+    expect(moved).toEqual(press);
+    expect(releasedSpan(press, outlineOf(moved, config).top, config)).toEqual(press);
+    expect(resizePatch('top', press, travelMinutes(37, config), config)).toEqual({
+      startMinutes: press.startMinutes,
+    });
+  });
+
   test('the outline of 13:30–14:30 from 12:00 at 80 px per hour', () => {
     expect(outlineOf(span('13:30', '14:30'), BOARD)).toEqual({ top: 120, height: 80 });
   });

@@ -33,9 +33,15 @@ export function passedThreshold(startY: number, clientY: number): boolean {
   return Math.abs(clientY - startY) >= DRAG_THRESHOLD;
 }
 
-/** Minutes of a vertical travel, on the step: 37 px at 80 px per hour and 15-minute steps → 30. */
+/**
+ * Minutes of a vertical travel, on the step: 37 px at 80 px per hour and 15-minute steps → 30.
+ * A document written by hand may hold a step or a scale of zero, which gives no number of
+ * minutes at all; that counts as no travel, so no block is written with times that are not
+ * numbers.
+ */
 export function travelMinutes(dy: number, config: TimetableConfig): number {
-  return snapToResolution((dy / config.pixelsPerHour) * 60, config.timeResolution);
+  const minutes = snapToResolution((dy / config.pixelsPerHour) * 60, config.timeResolution);
+  return Number.isFinite(minutes) ? minutes : 0;
 }
 
 /**
@@ -66,7 +72,8 @@ export function outlineOf(span: Span, config: TimetableConfig): Outline {
 export function releasedSpan(press: Span, outlineTop: number, config: TimetableConfig): Span {
   const offset =
     ((outlineTop - minutesToPixels(press.startMinutes, config)) / config.pixelsPerHour) * 60;
-  const span = movedSpan(press, offset, config);
+  // At a scale of zero every outline lies at the same place: no travel, as above.
+  const span = movedSpan(press, Number.isFinite(offset) ? offset : 0, config);
   return { startMinutes: Math.round(span.startMinutes), endMinutes: Math.round(span.endMinutes) };
 }
 
