@@ -58,6 +58,13 @@ describe('TimetableBoard', () => {
     expect(container.querySelectorAll('.track-column')).toHaveLength(2);
   });
 
+  test('draws a document that repeats a track id', () => {
+    load(DEFAULT_CONFIG, [TRACKS[0]!, { ...TRACKS[0]!, name: 'Copy' }]);
+    const { container } = mount();
+    const names = [...container.querySelectorAll('.track-name')].map((n) => n.textContent);
+    expect(names).toEqual(['Main', 'Copy']);
+  });
+
   test('a drag of 37 px moves the block by 30 minutes; the click that follows opens nothing', async () => {
     const { find, blockElement, onBlockUpdate, onBlockClick } = mount();
     await fireEvent.mouseDown(blockElement(0), { clientY: 100, button: 0 });
