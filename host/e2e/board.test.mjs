@@ -239,3 +239,146 @@ test('a block is edited in the panel and deleted through the question', async ()
     await finish(app);
   }
 });
+
+const dayTabs = (app) =>
+  app.runInPage(
+    `return [...document.querySelectorAll('.day-tab')].map((tab) => (tab.classList.contains('active') ? '*' : '') + tab.textContent.trim());`,
+  );
+
+const confirmDisabled = (app) =>
+  app.runInPage(
+    `return document.querySelector('.dialog-footer .btn-primary, .dialog-footer .btn-danger')?.disabled ?? null;`,
+  );
+
+test('days are added, switched and renamed; a track goes with its blocks', async () => {
+  const app = await startPlanner();
+  try {
+    // "Add Day" proposes "Day 2" with its text selected; typing replaces it.
+    await clickOn(app, '.add-day-btn');
+    await focusIn(app, '.dialog-input');
+    assert.deepEqual(
+      await app.runInPage(
+        'const f = document.activeElement; return [f.value, f.selectionStart, f.selectionEnd];',
+      ),
+      ['Day 2', 0, 5],
+    );
+    await typeText(app, 'Day 1');
+    assert.equal(await confirmDisabled(app), true);
+    // Escape stays in the field: the dialog is still open and takes the next keys.
+    await chord(app, KEY.escape);
+    await chord(app, KEY.backspace);
+    await typeText(app, '2');
+    assert.equal(await app.runInPage('return document.activeElement.value'), 'Day 2');
+    assert.equal(await confirmDisabled(app), false);
+    await chord(app, KEY.enter);
+    await until(
+      async () => (await dayTabs(app)).join() === 'Day 1,*Day 2',
+      'the new day, selected',
+    );
+
+    const point = await trackPoint(app, 0, 14 * 60 + 2);
+    await clickAt(app, point.x, point.y);
+    await saveEditorWithTitle(app, 'Second Day Set');
+
+    await clickText(app, '.day-tab', 'Day 1');
+    await until(async () => (await boardBlocks(app)).length === 0, 'the first day, empty');
+    await clickText(app, '.day-tab', 'Day 2');
+    await until(async () => (await boardBlocks(app)).length === 1, 'the second day again');
+
+    // A double-click on a tab that is not current selects it and opens "Rename Day".
+    const firstTab = await box(app, '.day-tab', 0);
+    await doubleClickAt(app, firstTab.cx, firstTab.cy);
+    await until(
+      async () => (await text(app, '.dialog-title')) === 'Rename Day',
+      'the rename dialog',
+    );
+    await focusIn(app, '.dialog-input');
+    assert.equal(await confirmDisabled(app), true);
+    assert.deepEqual(await dayTabs(app), ['*Day 1', 'Day 2']);
+    await typeText(app, 'Day 2');
+    assert.equal(await confirmDisabled(app), true);
+    await replaceText(app, '  Friday  ');
+    await chord(app, KEY.enter);
+    await until(async () => (await dayTabs(app)).join() === '*Friday,Day 2', 'the renamed day');
+
+    // "Delete Track": Cancel keeps the track, "Delete Track" removes it with its blocks.
+    await clickText(app, '.day-tab', 'Day 2');
+    await clickOn(app, '.settings-btn');
+    await clickOn(app, '.delete-track-btn');
+    await until(async () => (await text(app, '.dialog-title')) === 'Delete Track', 'the question');
+    assert.equal(
+      await text(app, '.dialog-body .dialog-message'),
+      'Are you sure you want to delete Track 1? This will also delete all blocks in this track.',
+    );
+    assert.equal(await text(app, '.dialog-body strong'), 'Track 1');
+    await clickText(app, '.dialog-footer button', 'Cancel');
+    await app.waitFor('!document.querySelector(".dialog-overlay")');
+    assert.equal((await boardBlocks(app)).length, 1);
+
+    await clickOn(app, '.delete-track-btn');
+    await clickText(app, '.dialog-footer button', 'Delete Track');
+    await until(() => exists(app, '.empty-state'), 'the empty state');
+    assert.equal(await text(app, '.empty-state h2'), 'No Tracks Yet');
+    assert.equal(await exists(app, '.timetable-section'), false);
+
+    const saved = await saveAs(app, join(app.folder, 'days.json'));
+    assert.deepEqual(saved.tracks, []);
+    assert.deepEqual(saved.blocks, []);
+    assert.deepEqual(saved.days, ['Friday', 'Day 2']);
+    assert.equal(saved.currentDay, 'Day 2');
+  } finally {
+    await finish(app);
+  }
+});
+
+test('Ctrl with the wheel zooms over the board, the plain wheel scrolls, the toolbar zooms too', async () => {
+  const app = await startPlanner();
+  try {
+    const zoom = () => text(app, '.toolbar-value');
+    const scrollTop = () =>
+      app.runInPage('return document.querySelector(".timetable-section").scrollTop');
+    const area = await box(app, '.track-area', 0);
+    const over = { x: area.cx, y: area.y + 200 };
+
+    await wheelAt(over.x, over.y, 'up', { ctrl: true });
+    await until(async () => (await zoom()) === '100px/hr', 'the first zoom step');
+    await wheelAt(over.x, over.y, 'up', { ctrl: true });
+    await until(async () => (await zoom()) === '120px/hr', 'the second zoom step');
+    await wheelAt(over.x, over.y, 'down', { ctrl: true });
+    await until(async () => (await zoom()) === '100px/hr', 'the zoom out');
+    // A sideways turn zooms in.
+    await wheelAt(over.x, over.y, 'left', { ctrl: true });
+    await until(async () => (await zoom()) === '120px/hr', 'the sideways zoom');
+    await wheelAt(over.x, over.y, 'down', { ctrl: true });
+    await until(async () => (await zoom()) === '100px/hr', 'the zoom out');
+    assert.equal(await scrollTop(), 0);
+    assert.equal(
+      await app.runInPage('return window.visualViewport?.scale ?? 1'),
+      1,
+      'the page itself is not zoomed',
+    );
+    assert.equal(
+      await text(app, '.titlebar-title'),
+      '* Untitled - DAYLOOM',
+      'a zoom step is an unsaved change',
+    );
+
+    await wheelAt(over.x, over.y, 'down');
+    await until(async () => (await scrollTop()) > 0, 'the board to scroll');
+    assert.equal(await zoom(), '100px/hr');
+
+    // Over the toolbar Ctrl and the wheel do nothing.
+    const toolbar = await box(app, '.toolbar');
+    await wheelAt(toolbar.cx, toolbar.cy, 'up', { ctrl: true });
+    await clickOn(app, '.zoom-btn[aria-label="Zoom in"]');
+    await until(async () => (await zoom()) === '120px/hr', 'the "+" button');
+    await clickOn(app, '.zoom-btn[aria-label="Zoom out"]');
+    await clickOn(app, '.zoom-btn[aria-label="Zoom out"]');
+    await until(async () => (await zoom()) === '80px/hr', 'the "-" button');
+
+    const saved = await saveAs(app, join(app.folder, 'zoom.json'));
+    assert.equal(saved.config.pixelsPerHour, 80);
+  } finally {
+    await finish(app);
+  }
+});

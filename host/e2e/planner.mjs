@@ -209,35 +209,27 @@ export async function clickText(app, selector, label) {
   await clickOn(app, selector, index - 1);
 }
 
-const CONTROL = '\uE009';
-
-/** Turns the wheel once over (x, y), Ctrl held when `ctrl` is set. */
-export async function wheelAt(app, x, y, deltaY, { ctrl = false, deltaX = 0 } = {}) {
-  const scroll = {
-    type: 'scroll',
-    x: Math.round(x),
-    y: Math.round(y),
-    deltaX,
-    deltaY,
-    origin: 'viewport',
-  };
-  const sources = [{ type: 'wheel', id: 'wheel', actions: [{ type: 'pause' }, scroll] }];
-  if (ctrl) {
-    sources.push({
-      type: 'key',
-      id: 'keyboard',
-      actions: [{ type: 'keyDown', value: CONTROL }, { type: 'pause' }],
-    });
-  }
-  await app.session.performActions(sources);
-  if (ctrl) await app.session.releaseActions();
+/**
+ * Turns the mouse wheel one notch over the viewport point (x, y): "up", "down" or "left", with
+ * Ctrl held when `ctrl` is set. WebDriver's wheel input carries no modifier keys, so the turn
+ * goes through the X server (xdotool), as from a real mouse: buttons 4, 5 and 6.
+ */
+export async function wheelAt(x, y, direction, { ctrl = false } = {}) {
+  const id = await focusProgram();
+  const geometry = await xdotool('getwindowgeometry', '--shell', id);
+  const left = Number(/X=(-?\d+)/.exec(geometry)[1]);
+  const top = Number(/Y=(-?\d+)/.exec(geometry)[1]);
+  const button = { up: '4', down: '5', left: '6' }[direction];
+  // One xdotool run, so the pointer is in place before the turn and Ctrl is let go after it.
+  const turn = ctrl ? ['keydown', 'ctrl', 'click', button, 'keyup', 'ctrl'] : ['click', button];
+  await xdotool('mousemove', String(Math.round(left + x)), String(Math.round(top + y)), ...turn);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The keyboard inside the page.
 
 export const KEY = {
-  control: CONTROL,
+  control: '\uE009',
   shift: '\uE008',
   enter: '\uE007',
   escape: '\uE00C',
