@@ -1,6 +1,12 @@
 import { fireEvent, render } from '@testing-library/svelte';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
-import { DEFAULT_CONFIG, getBlock, getConfig, replaceDocument } from '$core/timetableStore.svelte';
+import {
+  DEFAULT_CONFIG,
+  deleteBlock,
+  getBlock,
+  getConfig,
+  replaceDocument,
+} from '$core/timetableStore.svelte';
 import type { Block, TimetableConfig, Track } from '$core/timetableTypes';
 import StoreBoard from './testing/StoreBoard.svelte';
 
@@ -165,6 +171,17 @@ describe('TimetableBoard', () => {
       expect(onBlockClick).toHaveBeenCalledExactlyOnceWith('short');
     },
   );
+
+  test('a resize whose block goes away stops writing', async () => {
+    const { blockElement, onBlockUpdate } = mount();
+    const handle = blockElement(0).querySelector('.resize-handle.top') as HTMLElement;
+    await fireEvent.mouseDown(handle, { clientY: 80, button: 0 });
+    await moveTo(100);
+    deleteBlock('long');
+    await moveTo(120);
+    await release();
+    expect(onBlockUpdate).toHaveBeenCalledOnce();
+  });
 
   test('a resize of a block outside the window writes nothing', async () => {
     // 22:00–23:00 after the window was shortened to 12 to 20: it hangs below the track area.
