@@ -34,9 +34,29 @@ describe('parseCsvTime', () => {
     expect(parseCsvTime(cell)).toBe(minutes);
   });
 
-  test.each([['noon'], ['0x10:00'], ['Infinity']])('%j spells no number of hours', (cell) => {
-    expect(parseCsvTime(cell)).toBeNaN();
+  test.each([
+    ['06:00:00 PM', 1080],
+    ['12:00:00 PM', 720],
+    ['12:30 pm', 750],
+    ['12:00:00 AM', 0],
+    ['12:15 a.m.', 15],
+    ['01:15:00 AM', 75],
+    ['11:59:59 PM', 1439],
+    ['6:00PM', 1080],
+    ['6 P.M.', 1080],
+    ['9:30 a.m. ', 570],
+    ['13:00 PM', 780],
+    ['0:30 AM', 30],
+  ])('%j on the 12-hour clock gives %d minutes', (cell, minutes) => {
+    expect(parseCsvTime(cell)).toBe(minutes);
   });
+
+  test.each([['noon'], ['0x10:00'], ['Infinity'], ['PM'], ['x:00 AM']])(
+    '%j spells no number of hours',
+    (cell) => {
+      expect(parseCsvTime(cell)).toBeNaN();
+    },
+  );
 });
 
 describe('the reader', () => {
@@ -81,6 +101,11 @@ describe('the reader', () => {
     ['09:00', '09:00'],
     ['2024-05-01', '2024-05-01'],
     ['2024-05-01T09:00', '2024-05-01T09:00'],
+    ['2024-19-39T10:00Z', '2024-19-39T10:00Z'],
+    ['2024-02-30T10:00Z', '2024-02-30T10:00Z'],
+    ['2023-02-29T10:00Z', '2023-02-29T10:00Z'],
+    ['2024-01-01T24:00Z', '2024-01-01T24:00Z'],
+    ['2024-01-01T10:00+24:00', '2024-01-01T10:00+24:00'],
     ['', null],
     [' x ', ' x '],
   ])('types the cell %j as %j', (cell, value) => {
@@ -88,9 +113,15 @@ describe('the reader', () => {
     expect(row?.c).toStrictEqual(value);
   });
 
-  test('types a date and time with a zone as a date value', () => {
-    const [row] = parseCsv('c,d\n2024-05-01T09:00:30.5+02:00,x');
-    expect(row?.c).toEqual(new Date('2024-05-01T07:00:30.500Z'));
+  test.each([
+    ['2024-05-01T09:00:30.5+02:00', '2024-05-01T07:00:30.500Z'],
+    ['2024-05-01T09:00-01:30', '2024-05-01T10:30:00.000Z'],
+    ['2024-02-29T23:59:59.9999Z', '2024-02-29T23:59:59.999Z'],
+    ['0099-12-31T00:00Z', '0099-12-31T00:00:00.000Z'],
+  ])('types the existing date and time %j as a date value', (cell, moment) => {
+    const [row] = parseCsv(`c,d\n${cell},x`);
+    expect(row?.c).toBeInstanceOf(Date);
+    expect((row?.c as Date).toISOString()).toBe(moment);
   });
 
   test('takes the header as it stands and renames repeated names', () => {
@@ -287,14 +318,26 @@ describe('export and import', () => {
     ]);
   });
 
-  test('a block past midnight exports as 23:00 to 01:30 and imports ending before it starts', async () => {
-    addBlocks(['Main', 'Late', 1380, 1530]);
-    const lines = await exported();
-    expect(lines[1]).toBe('Day 1,Main,,Late,23:00,01:30,planned');
-    void settle().then(questions.acceptConfirm);
-    expect(await imported(lines.join('\r\n'))).toBe(true);
-    expect(store.getAllBlocks()[0]).toMatchObject({ startMinutes: 1380, endMinutes: 90 });
-  });
+  test.each([
+    [1380, 1530, '23:00', '01:30', 1530],
+    [1410, 1515, '23:30', '01:15', 1515],
+    [1380, 1440, '23:00', '00:00', 1440],
+    [600, 600, '10:00', '10:00', 600],
+    [1470, 1530, '00:30', '01:30', 90],
+  ])(
+    'a block from %d to %d exports as %s to %s and imports ending at %d',
+    async (start, end, startTime, endTime, importedEnd) => {
+      addBlocks(['Main', 'Late', start, end]);
+      const lines = await exported();
+      expect(lines[1]).toBe(`Day 1,Main,,Late,${startTime},${endTime},planned`);
+      void settle().then(questions.acceptConfirm);
+      expect(await imported(lines.join('\r\n'))).toBe(true);
+      expect(store.getAllBlocks()[0]).toMatchObject({
+        startMinutes: start % 1440,
+        endMinutes: importedEnd,
+      });
+    },
+  );
 
   test('a two-day document survives export and import, except ids, empty tracks and days', async () => {
     addBlocks(
@@ -408,7 +451,7 @@ describe('export and import', () => {
           trackId: main!.id,
           title: 'Late set',
           startMinutes: 1380,
-          endMinutes: 90,
+          endMinutes: 1530,
           status: 'warning',
           day: 'Saturday',
         },
@@ -485,6 +528,92 @@ describe('export and import', () => {
     ]);
   });
 
+  test('cells of the date form that name no date are texts as they stand in the file', async () => {
+    const text = [
+      HEADER,
+      '2024-19-39T29:00Z,2024-02-30T10:00Z,2024-13-01T10:00+01:00,2024-19-39T10:00Z,9:00,10:00,x',
+    ].join('\n');
+    expect(await imported(text)).toBe(true);
+    expect(store.getDays()).toEqual(['2024-19-39T29:00Z']);
+    expect(store.getTracks().map((t) => t.name)).toEqual(['2024-02-30T10:00Z']);
+    expect(store.getAllBlocks()[0]).toMatchObject({
+      title: '2024-19-39T10:00Z',
+      meta: '2024-13-01T10:00+01:00',
+      startMinutes: 540,
+    });
+  });
+
+  test('a record without a title cell gets an empty title and survives a save and an open', async () => {
+    expect(await imported('day,trackName,startTime,endTime\nFri,Main,9:00,10:00')).toBe(true);
+    expect(store.getAllBlocks()[0]?.title).toBe('');
+    host.dialogAnswers.push('/plans/out.json');
+    expect(await files.saveTimetable()).toBe(true);
+    const saved = files.toDocument();
+    expect(await files.openTimetableFromPath('/plans/out.json')).toBe(true);
+    expect(files.toDocument()).toEqual(saved);
+  });
+
+  test.each([['spreadsheet.12h.csv'], ['spreadsheet.24h.csv']])(
+    '%s, as a spreadsheet writes it back, imports to the blocks it holds',
+    async (name) => {
+      expect(await imported(fixture(name))).toBe(true);
+      expect(problems()).toEqual([]);
+      const [stage, cafe] = store.getTracks();
+      expect(store.getTracks().map((t) => [t.name, t.order])).toEqual([
+        ['Bühne Süd', 0],
+        ['Café Ñandú', 1],
+      ]);
+      expect(store.getDays()).toEqual(['Friday', 'Saturday']);
+      const shape = store.getAllBlocks().map(({ id: _id, ...block }) => ({
+        ...block,
+        trackId: block.trackId === stage!.id ? 'stage' : block.trackId === cafe!.id ? 'cafe' : '?',
+      }));
+      expect(shape).toStrictEqual([
+        {
+          trackId: 'stage',
+          title: 'Eröffnung',
+          startMinutes: 1080,
+          endMinutes: 1170,
+          status: 'confirmed',
+          meta: 'Soundcheck\r\nab 17 Uhr',
+          day: 'Friday',
+        },
+        {
+          trackId: 'cafe',
+          title: 'Talk, "live"',
+          startMinutes: 1185,
+          endMinutes: 1215,
+          day: 'Friday',
+        },
+        {
+          trackId: 'stage',
+          title: 'Late set',
+          startMinutes: 1410,
+          endMinutes: 1515,
+          status: 'warning',
+          day: 'Saturday',
+        },
+        {
+          trackId: 'cafe',
+          title: 'Noon',
+          startMinutes: 720,
+          endMinutes: 765,
+          status: 'planned',
+          day: 'Saturday',
+        },
+        {
+          trackId: 'cafe',
+          title: 'Night owls',
+          startMinutes: 0,
+          endMinutes: 60,
+          status: 'planned',
+          meta: 'Für Nachtschwärmer',
+          day: 'Saturday',
+        },
+      ]);
+    },
+  );
+
   test('a header "Day" is no day column', async () => {
     expect(await imported('Day,trackName,title,startTime,endTime\nFri,Main,A,9:00,10:00')).toBe(
       true,
@@ -512,9 +641,9 @@ describe('export and import', () => {
     ['an empty time', `${HEADER}\nFri,Main,,A,9:00,,`, /record 1: endTime .*empty cell/],
     ['no time column', 'day,title\nFri,A', /record 1: startTime .*no cell/],
     [
-      'a date that does not exist',
-      `${HEADER}\n2024-19-39T29:00Z,Main,,A,9:00,10:00,`,
-      /record 1: day holds a date that does not exist/,
+      'a time that names no existing date',
+      `${HEADER}\nFri,Main,,A,9:00,2024-19-39T10:00Z,`,
+      /record 1: endTime "2024-19-39T10:00Z" is no time/,
     ],
     [
       'a time typed as a date',

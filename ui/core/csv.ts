@@ -1,11 +1,12 @@
 /**
- * The CSV exchange: one record per block with the columns of `CsvBlockRow`. Reading and writing
- * the text is papaparse's work, whose guessing of the record separator and the delimiter,
- * typing of cells, renaming of repeated header names and list of problems are what the import
- * relies on; this module adds the file access and the conversion to and from the document.
+ * The CSV exchange: one record per block with the columns of `CsvBlockRow`. Splitting the text
+ * is papaparse's work, whose guessing of the record separator and the delimiter, renaming of
+ * repeated header names and list of problems are what the import relies on; cells are typed by
+ * `typeCell`. This module adds the file access and the conversion to and from the document.
  */
 import Papa from 'papaparse';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
+import { typeCell, type CsvCell } from './csvCells';
 import { settleReplacedDocument } from './documentFiles';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
@@ -26,11 +27,7 @@ export interface CsvBlockRow {
   status: string;
 }
 
-/**
- * A cell's value as the reader types it and the writer takes it: the empty cell is null, a
- * missing cell undefined.
- */
-export type CsvCell = string | number | boolean | Date | null | undefined;
+export type { CsvCell };
 
 /** One record read, its cells keyed by column name. */
 export type CsvRecord = Record<string, CsvCell>;
@@ -43,13 +40,21 @@ export type CsvRow<Row> = { [Key in keyof Row]: CsvCell };
  * delimiter guessed. Problems never stop the reading; they are logged as a warning.
  */
 export function parseCsv(text: string): CsvRecord[] {
-  const result = Papa.parse<CsvRecord>(text, {
+  const result = Papa.parse<Record<string, string | string[]>>(text, {
     header: true,
     skipEmptyLines: true,
-    dynamicTyping: true,
   });
   if (result.errors.length > 0) console.warn('CSV parse warnings:', result.errors);
-  return result.data;
+  return result.data.map(typedRecord);
+}
+
+// Cells beyond the header come as a list under papaparse's own key; they are typed alike.
+function typedRecord(record: Record<string, string | string[]>): CsvRecord {
+  const cells = Object.entries(record).map(([column, cell]) => [
+    column,
+    typeof cell === 'string' ? typeCell(cell) : cell.map(typeCell),
+  ]);
+  return Object.fromEntries(cells) as CsvRecord;
 }
 
 /**
@@ -85,14 +90,29 @@ function decimalOrNaN(piece: string): number {
   return DECIMAL.test(trimmed) ? Number(trimmed) : NaN;
 }
 
+// A spreadsheet set to a 12-hour locale writes times back as "06:00:00 PM" or "6:00 p.m.".
+const DAY_HALF = /\S(\s*([ap])\.?\s*m\.?\s*)$/i;
+
+/** Hours of the 24-hour clock: 12 AM is 0, 12 PM is 12, 1 to 11 PM are 13 to 23. */
+function fromTwelveHourClock(hours: number, half: string): number {
+  const afternoon = half.toLowerCase() === 'p';
+  if (hours === 12) return afternoon ? 12 : 0;
+  return afternoon && hours >= 1 && hours < 12 ? hours + 12 : hours;
+}
+
 /**
- * Minutes of a clock text: hours times 60 plus minutes, further pieces ignored.
- * `parseCsvTime('9:05')` → 545, `'25:00'` → 1500, `'-1:30'` → -30, `'noon'` → NaN.
+ * Minutes of a clock text: hours times 60 plus minutes, further pieces ignored; a trailing AM or
+ * PM reads the hours on the 12-hour clock. `parseCsvTime('9:05')` → 545, `'25:00'` → 1500,
+ * `'-1:30'` → -30, `'06:00:00 PM'` → 1080, `'12:15 a.m.'` → 15, `'noon'` → NaN.
  */
 export function parseCsvTime(cell: string): number {
-  const [hours = '', minutes] = cell.split(':');
-  const extra = minutes === undefined ? 0 : decimalOrNaN(minutes);
-  return decimalOrNaN(hours) * 60 + (Number.isNaN(extra) ? 0 : extra);
+  const half = DAY_HALF.exec(cell);
+  const clock = half ? cell.slice(0, cell.length - (half[1] ?? '').length) : cell;
+  const [hoursPiece = '', minutesPiece] = clock.split(':');
+  const hours = decimalOrNaN(hoursPiece);
+  const minutes = minutesPiece === undefined ? 0 : decimalOrNaN(minutesPiece);
+  const hoursOfDay = half ? fromTwelveHourClock(hours, half[2] ?? '') : hours;
+  return hoursOfDay * 60 + (Number.isNaN(minutes) ? 0 : minutes);
 }
 
 const CSV_FILTER: FileFilter = { name: 'CSV', extensions: ['csv'] };
@@ -105,6 +125,7 @@ const IMPORT_QUESTION: ConfirmOptions = {
 };
 
 const FIRST_DAY = 'Day 1';
+const MINUTES_PER_DAY = 1440;
 
 /** Ids of the blocks that overlap another block of their track on their own day. */
 function conflictingBlockIds(blocks: readonly Block[]): Set<string> {
@@ -159,20 +180,15 @@ type TextColumn = 'day' | 'trackName' | 'meta' | 'title' | 'status';
  * The text of a cell, the reader's typed values written out: `7` → "7", `true` → "true", a
  * date value → its ISO 8601 text; the document holds texts wherever it holds names.
  */
-function cellText(record: CsvRecord, column: TextColumn, position: number): string | undefined {
+function cellText(record: CsvRecord, column: TextColumn): string | undefined {
   const cell = record[column];
   if (cell === undefined || cell === null) return undefined;
-  if (!(cell instanceof Date)) return String(cell);
-  // The reader makes a date value of any text of the date form, even one such as 2024-19-39.
-  if (Number.isNaN(cell.getTime())) {
-    throw new Error(`record ${position}: ${column} holds a date that does not exist`);
-  }
-  return cell.toISOString();
+  return cell instanceof Date ? cell.toISOString() : String(cell);
 }
 
 /** The text of a cell that holds a usable value: not missing, empty, zero or false. */
-function usableText(record: CsvRecord, column: TextColumn, position: number): string | undefined {
-  return record[column] ? cellText(record, column, position) : undefined;
+function usableText(record: CsvRecord, column: TextColumn): string | undefined {
+  return record[column] ? cellText(record, column) : undefined;
 }
 
 function describeCell(cell: CsvCell): string {
@@ -207,24 +223,30 @@ export function documentFromCsv(records: readonly CsvRecord[]): DocumentState {
   const days = new Set<string>();
   const blocks = records.map((record, index): Block => {
     const position = index + 1;
-    const trackName = usableText(record, 'trackName', position) ?? `Track ${position}`;
+    const trackName = usableText(record, 'trackName') ?? `Track ${position}`;
     let track = tracks.get(trackName);
     if (!track) {
       track = { id: crypto.randomUUID(), name: trackName, order: tracks.size };
       tracks.set(trackName, track);
     }
-    const day = usableText(record, 'day', position) ?? FIRST_DAY;
+    const day = usableText(record, 'day') ?? FIRST_DAY;
     days.add(day);
+    const startMinutes = minutesOf(record, 'startTime', position);
+    const endMinutes = minutesOf(record, 'endTime', position);
     const block: Record<string, unknown> = {
       id: crypto.randomUUID(),
       trackId: track.id,
-      title: cellText(record, 'title', position) ?? '',
-      startMinutes: minutesOf(record, 'startTime', position),
-      endMinutes: minutesOf(record, 'endTime', position),
+      // A record without a title cell still gets a text: every view and the document check
+      // take a block's title to be one.
+      title: cellText(record, 'title') ?? '',
+      startMinutes,
+      // The file holds clock times, so a block that runs past midnight comes back with an end
+      // that reads earlier than its start; that end lies on the next day.
+      endMinutes: endMinutes < startMinutes ? endMinutes + MINUTES_PER_DAY : endMinutes,
     };
-    const status = usableText(record, 'status', position) as BlockStatus | undefined;
+    const status = usableText(record, 'status') as BlockStatus | undefined;
     if (status !== undefined) block.status = status;
-    const meta = usableText(record, 'meta', position);
+    const meta = usableText(record, 'meta');
     if (meta !== undefined) block.meta = meta;
     block.day = day;
     return block as unknown as Block;

@@ -1,6 +1,8 @@
 /**
  * Checks a parsed document file against the types of a timetable document before any of it is
- * loaded, so that a wrong file is refused as a whole instead of being half applied.
+ * loaded, so that a wrong file is refused as a whole instead of being half applied. Only values
+ * that later work could not take are refused: a field that may be left out may also be null,
+ * which reads as not set, and fields this program does not know are never looked at.
  */
 
 type Problem = string | null;
@@ -15,9 +17,13 @@ function describe(value: unknown): string {
   return typeof value === 'object' ? 'an object' : `the ${typeof value} ${JSON.stringify(value)}`;
 }
 
+function isUnset(value: unknown): value is null | undefined {
+  return value === undefined || value === null;
+}
+
 type FieldType = 'text' | 'number';
 
-/** A record's typed fields: key, type, and whether the field must be present. */
+/** A record's typed fields: key, type, and whether the field must hold a value of the type. */
 type Fields = readonly (readonly [key: string, type: FieldType, required: boolean])[];
 
 const TYPE_OF: Record<FieldType, string> = { text: 'string', number: 'number' };
@@ -29,7 +35,7 @@ function fieldsProblem(record: Record<string, unknown>, where: string, fields: F
     const key = field[0];
     const type = field[1];
     const value = record[key];
-    if (typeof value === TYPE_OF[type] || (value === undefined && !field[2])) continue;
+    if (typeof value === TYPE_OF[type] || (isUnset(value) && !field[2])) continue;
     const found = value === undefined ? 'missing' : describe(value);
     return `${where}.${key} should be a ${type}, found ${found}`;
   }
@@ -46,7 +52,7 @@ const CONFIG_FIELDS = [
 const TRACK_FIELDS = [
   ['id', 'text', true],
   ['name', 'text', true],
-  ['order', 'number', true],
+  ['order', 'number', false],
   ['startHour', 'number', false],
   ['endHour', 'number', false],
 ] as const;
@@ -69,12 +75,13 @@ const BLOCK_FIELDS = [
 function trackProblem(track: unknown, where: string): Problem {
   if (!isRecord(track)) return `${where} should be a track object, found ${describe(track)}`;
   const problem = fieldsProblem(track, where, TRACK_FIELDS);
-  if (problem || track.dayConfigs === undefined) return problem;
+  if (problem || isUnset(track.dayConfigs)) return problem;
   if (!isRecord(track.dayConfigs)) {
     return `${where}.dayConfigs should be an object, found ${describe(track.dayConfigs)}`;
   }
   for (const [day, entry] of Object.entries(track.dayConfigs)) {
     const at = `${where}.dayConfigs[${JSON.stringify(day)}]`;
+    if (entry === null) continue;
     if (!isRecord(entry)) return `${at} should be an object, found ${describe(entry)}`;
     const entryProblem = fieldsProblem(entry, at, HOUR_FIELDS);
     if (entryProblem) return entryProblem;
@@ -87,7 +94,7 @@ function blockProblem(block: unknown, where: string): Problem {
   const problem = fieldsProblem(block, where, BLOCK_FIELDS);
   if (problem) return problem;
   // An absent, null or empty day is read as the first day.
-  if (block.day === undefined || block.day === null || typeof block.day === 'string') return null;
+  if (isUnset(block.day) || typeof block.day === 'string') return null;
   return `${where}.day should be a text, found ${describe(block.day)}`;
 }
 
@@ -97,7 +104,7 @@ function listProblem(
   itemProblem: (item: unknown, where: string) => Problem,
 ): Problem {
   // A part that is absent or null keeps what the program holds.
-  if (list === undefined || list === null) return null;
+  if (isUnset(list)) return null;
   if (!Array.isArray(list)) return `${name} should be a list, found ${describe(list)}`;
   for (let i = 0; i < list.length; i++) {
     const problem = itemProblem(list[i], `${name}[${i}]`);
@@ -119,7 +126,7 @@ export function documentProblem(document: unknown): Problem {
     return `a timetable document should be an object, found ${describe(document)}`;
   }
   const { config, currentDay } = document;
-  if (config !== undefined && config !== null) {
+  if (!isUnset(config)) {
     if (!isRecord(config)) return `config should be an object, found ${describe(config)}`;
     const problem = fieldsProblem(config, 'config', CONFIG_FIELDS);
     if (problem) return problem;
@@ -128,7 +135,7 @@ export function documentProblem(document: unknown): Problem {
     listProblem(document.tracks, 'tracks', trackProblem) ??
     listProblem(document.blocks, 'blocks', blockProblem) ??
     listProblem(document.days, 'days', dayProblem) ??
-    (currentDay === undefined || currentDay === null || typeof currentDay === 'string'
+    (isUnset(currentDay) || typeof currentDay === 'string'
       ? null
       : `currentDay should be a text, found ${describe(currentDay)}`)
   );

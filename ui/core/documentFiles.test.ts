@@ -12,6 +12,7 @@ import {
 import { installFakeHost, type FakeHost } from './fakeHost';
 
 const FESTIVAL = readFileSync(new URL('./fixtures/festival.json', import.meta.url));
+const SPARSE = readFileSync(new URL('./fixtures/sparse.json', import.meta.url), 'utf8');
 const SETTINGS = '/home/user/.local/share/com.keswold.dayloom/config.json';
 
 let host: FakeHost;
@@ -292,6 +293,77 @@ describe('applyDocument', () => {
     ]);
   });
 
+  test.each([
+    ['none has one', [null, undefined], ['a', 'b']],
+    ['the first has none', [undefined, 2, 1, 0], ['a', 'd', 'c', 'b']],
+    ['one in the middle has none', [3, null, 1, 1], ['c', 'b', 'd', 'a']],
+    ['the last has none', [1, 0, undefined], ['b', 'a', 'c']],
+  ])('when %s, tracks without an order keep their place', async (_, orders, names) => {
+    const tracks = orders.map((order, i) => ({ id: `t${i}`, name: 'abcd'[i], order }));
+    expect(await open({ tracks })).toBe(true);
+    expect(store.getTracks().map((t) => t.name)).toEqual(names);
+    expect(store.getTracks().map((t) => t.order ?? null)).toEqual(
+      names.map((name) => orders['abcd'.indexOf(name)] ?? null),
+    );
+  });
+
+  test.each([
+    ['a track without order', { id: 'a', name: 'A' }],
+    ['a track with null hours', { id: 'a', name: 'A', order: 0, startHour: null, endHour: null }],
+    ['a track with null day windows', { id: 'a', name: 'A', order: 0, dayConfigs: null }],
+    ['a null window for one day', { id: 'a', name: 'A', order: 0, dayConfigs: { Fri: null } }],
+    [
+      'a day window with null hours',
+      { id: 'a', name: 'A', dayConfigs: { Fri: { endHour: null } } },
+    ],
+  ])('%s opens and is kept as it stands', async (_, track) => {
+    expect(await open({ tracks: [track], days: ['Fri'] })).toBe(true);
+    expect(store.getTracks()).toStrictEqual([track]);
+    expect(store.getGlobalTimeRange()).toEqual({ startHour: 12, endHour: 24 });
+  });
+
+  test('a file with nulls and without orders opens; null reads as not set and is written back', async () => {
+    host.files.set('/plans/sparse.json', new TextEncoder().encode(SPARSE));
+    expect(await files.openTimetableFromPath('/plans/sparse.json')).toBe(true);
+    expect(errors).not.toHaveBeenCalled();
+    // A null hour of the document's own takes its default, as a missing one would.
+    expect(store.getConfig()).toEqual({
+      startHour: 12,
+      endHour: 22,
+      timeResolution: 30,
+      pixelsPerHour: 80,
+    });
+    expect(store.getTracks().map((t) => t.name)).toEqual(['Foyer', 'Annex', 'Hall']);
+    // Foyer's null hours and Hall's null end for Monday fall back: 12 to 22, 8 to 18, 9 to 22.
+    expect(store.getGlobalTimeRange()).toEqual({ startHour: 8, endHour: 22 });
+    store.setCurrentDay('Tuesday');
+    expect(store.getGlobalTimeRange()).toEqual({ startHour: 8, endHour: 22 });
+    store.setCurrentDay('Monday');
+    const { csvRowsOf } = await import('./csv');
+    expect(csvRowsOf(store.getAllBlocks(), store.getTracks())).toEqual([
+      {
+        day: 'Monday',
+        trackName: 'Hall',
+        meta: '',
+        title: 'Keynote',
+        startTime: '10:00',
+        endTime: '11:00',
+        status: '',
+      },
+    ]);
+    expect(store.hasUnsavedChanges()).toBe(false);
+
+    expect(await files.saveTimetable()).toBe(true);
+    const written = JSON.parse(fileText('/plans/sparse.json'));
+    const file = JSON.parse(SPARSE);
+    const [hall, annex] = [file.tracks[1], file.tracks[2]];
+    expect(written).toStrictEqual({
+      ...file,
+      config: { ...file.config, startHour: 12 },
+      tracks: [file.tracks[0], annex, hall],
+    });
+  });
+
   test('blocks without a day land on "Day 1", keeping the key in its place', async () => {
     const block = { id: 'b', trackId: 't', title: 'x', startMinutes: 0, endMinutes: 60 };
     await open({
@@ -327,7 +399,15 @@ describe('applyDocument', () => {
     [{ config: [] }, 'config should be an object, found a list'],
     [{ config: { startHour: '9' } }, 'config.startHour should be a number, found the string "9"'],
     [{ config: { startHour: 8 }, tracks: {} }, 'tracks should be a list, found an object'],
-    [{ tracks: [{ id: 'a', name: 'A' }] }, 'tracks[0].order should be a number, found missing'],
+    [
+      { tracks: [{ id: 'a', name: 'A', order: '1' }] },
+      'tracks[0].order should be a number, found the string "1"',
+    ],
+    [{ tracks: [{ id: 'a', name: null }] }, 'tracks[0].name should be a text, found null'],
+    [
+      { tracks: [{ id: 'a', name: 'A', endHour: '20' }] },
+      'tracks[0].endHour should be a number, found the string "20"',
+    ],
     [
       { tracks: [{ id: 'a', name: 'A', order: 0, dayConfigs: { Fri: 9 } }] },
       'tracks[0].dayConfigs["Fri"] should be an object, found the number 9',
@@ -341,6 +421,32 @@ describe('applyDocument', () => {
     [
       { blocks: [{ id: 'b', trackId: 't', title: '', startMinutes: 0, endMinutes: 1, day: 2 }] },
       'blocks[0].day should be a text, found the number 2',
+    ],
+    [
+      { blocks: [{ id: 'b', trackId: 't', title: 'x', startMinutes: '10:00', endMinutes: 1 }] },
+      'blocks[0].startMinutes should be a number, found the string "10:00"',
+    ],
+    [
+      { blocks: [{ id: 'b', trackId: 't', title: 'x', startMinutes: 0, endMinutes: null }] },
+      'blocks[0].endMinutes should be a number, found null',
+    ],
+    [
+      { blocks: [{ id: 'b', trackId: 't', title: null, startMinutes: 0, endMinutes: 1 }] },
+      'blocks[0].title should be a text, found null',
+    ],
+    [
+      {
+        blocks: [{ id: 'b', trackId: 't', title: 'x', startMinutes: 0, endMinutes: 1, status: 1 }],
+      },
+      'blocks[0].status should be a text, found the number 1',
+    ],
+    [
+      { tracks: [{ id: 'a', name: 'A', dayConfigs: { Fri: { endHour: '18' } } }] },
+      'tracks[0].dayConfigs["Fri"].endHour should be a number, found the string "18"',
+    ],
+    [
+      { tracks: [{ id: 'a', name: 'A', dayConfigs: [] }] },
+      'tracks[0].dayConfigs should be an object, found a list',
     ],
     [{ days: [1] }, 'days[0] should be a text, found the number 1'],
     [{ days: 'Fri' }, 'days should be a list, found the string "Fri"'],

@@ -84,6 +84,32 @@ export function toDocument(): TimetableDocument {
   return { version: 1, ...documentState() };
 }
 
+/**
+ * The defaults with a file's configuration laid over them. Every position on the board is
+ * measured from these hours and steps, so a known key that holds null takes its default, as a
+ * missing one does; keys this program does not know come along as they are.
+ */
+function configOf(file: Record<string, unknown>): TimetableConfig {
+  const set = Object.entries(file).filter(
+    ([key, value]) => value !== null || !Object.hasOwn(DEFAULT_CONFIG, key),
+  );
+  return { ...DEFAULT_CONFIG, ...Object.fromEntries(set) };
+}
+
+/**
+ * Tracks by ascending `order`, tracks of equal order in the file's order. A track without an
+ * order cannot be compared with the others, so it keeps its place in the list and the tracks
+ * with one are sorted around it.
+ */
+function inTrackOrder(tracks: readonly Track[]): Track[] {
+  const ordered = (track: Track): track is Track & { order: number } =>
+    typeof track.order === 'number';
+  // Array sorting is stable.
+  const sorted = tracks.filter(ordered).sort((a, b) => a.order - b.order);
+  let next = 0;
+  return tracks.map((track) => (ordered(track) ? (sorted[next++] as Track) : track));
+}
+
 function withDay(block: Block): Block {
   return block.day ? block : { ...block, day: FIRST_DAY };
 }
@@ -97,16 +123,15 @@ export function applyDocument(parsed: unknown): void {
   const problem = documentProblem(parsed);
   if (problem) throw new Error(problem);
   const document = parsed as Partial<Record<keyof TimetableDocument, unknown>>;
-  const config = (document.config ?? null) as Partial<TimetableConfig> | null;
+  const config = (document.config ?? null) as Record<string, unknown> | null;
   const tracks = (document.tracks ?? null) as Track[] | null;
   const blocks = (document.blocks ?? null) as Block[] | null;
   const days = (document.days ?? []) as string[];
   const currentDay = document.currentDay as string | null | undefined;
   const [firstDay] = days;
   replaceDocument({
-    config: config ? { ...DEFAULT_CONFIG, ...config } : getConfig(),
-    // Array sorting is stable, so tracks of equal order keep the file's order.
-    tracks: tracks ? tracks.slice().sort((a, b) => a.order - b.order) : getTracks(),
+    config: config ? configOf(config) : getConfig(),
+    tracks: tracks ? inTrackOrder(tracks) : getTracks(),
     blocks: blocks ? blocks.map(withDay) : getAllBlocks(),
     days: firstDay === undefined ? [FIRST_DAY] : days,
     currentDay: firstDay === undefined ? FIRST_DAY : currentDay || firstDay,

@@ -9,34 +9,40 @@ export interface TimetableConfig {
   pixelsPerHour: number;
 }
 
+// Fields that may be left out may also hold null when they come from a document file; null
+// reads as not set wherever such a field is read, and is kept for the next save.
+
 /** A track's own window on one day; each hour may be set on its own. */
 export interface DayConfig {
-  startHour?: number;
-  endHour?: number;
+  startHour?: number | null;
+  endHour?: number | null;
 }
 
-/** One column of the board. */
+/**
+ * One column of the board. Tracks the program makes always carry `order`; a document file may
+ * leave it out, and such a track keeps its place in the file when the tracks are sorted.
+ */
 export interface Track {
   id: string;
   name: string;
-  order: number;
-  startHour?: number;
-  endHour?: number;
-  dayConfigs?: Record<string, DayConfig>;
+  order?: number | null;
+  startHour?: number | null;
+  endHour?: number | null;
+  dayConfigs?: Record<string, DayConfig | null> | null;
 }
 
 /** The stored status of a block; "conflict" is derived where blocks are shown or exported. */
 export type BlockStatus = 'planned' | 'warning' | 'confirmed';
 
-/** One time block, in minutes from midnight of its day. */
+/** One time block, in minutes from midnight of its day. Without a status it shows as "planned". */
 export interface Block {
   id: string;
   trackId: string;
   title: string;
   startMinutes: number;
   endMinutes: number;
-  status?: BlockStatus;
-  meta?: string;
+  status?: BlockStatus | null;
+  meta?: string | null;
   day: string;
 }
 
