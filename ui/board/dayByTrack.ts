@@ -87,8 +87,9 @@ function regroup(previous: Grouping | null, blocks: readonly Block[]): Grouping 
       }
       list[previous.positionOf[i] as number] = block;
     }
-    if (patchable)
+    if (patchable) {
       return { source: blocks, lists: lists ?? previous.lists, positionOf: previous.positionOf };
+    }
   }
   const fresh = groupAfresh(blocks);
   for (const [trackId, list] of fresh.lists) {
