@@ -163,8 +163,8 @@ export const doubleClickAt = (app, x, y) =>
   pointer(app, moveTo(x, y), press(), release(), press(), release());
 
 /**
- * The box of an element once it is shown inside the viewport and has stopped moving (panels
- * slide in, dialogs scale in).
+ * The box of an element once it is shown inside the viewport and has stopped moving: no
+ * animation runs on it or around it (panels slide in, dialogs scale in) and two readings agree.
  */
 export async function settledBox(app, selector, index = 0) {
   let last = null;
@@ -172,6 +172,11 @@ export async function settledBox(app, selector, index = 0) {
     const current = await app.runInPage(
       `const element = document.querySelectorAll(arguments[0])[arguments[1]];
        if (!element) return null;
+       // A box read during a slide or a scale can repeat itself while frames are late.
+       const moving = document
+         .getAnimations()
+         .some((a) => a.playState === 'running' && a.effect?.target?.contains?.(element));
+       if (moving) return null;
        const { x, y, width, height } = element.getBoundingClientRect();
        const inside = width > 0 && x >= 0 && y >= 0 && x + width <= innerWidth && y + height <= innerHeight;
        return inside ? { x, y, width, height, cx: x + width / 2, cy: y + height / 2 } : null;`,
