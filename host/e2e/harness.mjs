@@ -63,9 +63,14 @@ async function waitForDriver(base, driver) {
 
 /**
  * Starts the test build in a fresh data folder and waits until its first page has loaded and
- * `hostBridge` is present. `env` adds environment variables for the program.
+ * `hostBridge` is present. `env` adds environment variables for the program; a `binary` that is
+ * not the program names its own `ready` condition.
  */
-export async function startProgram({ env = {}, binary = testHostBinary } = {}) {
+export async function startProgram({
+  env = {},
+  binary = testHostBinary,
+  ready = 'document.readyState === "complete" && !!window.hostBridge',
+} = {}) {
   const folder = await mkdtemp(join(tmpdir(), 'dayloom-e2e-'));
   const dataHome = join(folder, 'data');
   const statusFile = join(folder, 'exit-status');
@@ -102,7 +107,7 @@ export async function startProgram({ env = {}, binary = testHostBinary } = {}) {
     log: () => driverLog,
   });
   running.add(app);
-  await app.waitFor('document.readyState === "complete" && !!window.hostBridge');
+  await app.waitFor(ready);
   return app;
 }
 

@@ -1,0 +1,295 @@
+// The board at festival scale in the real program (the test build under WebKitWebDriver) and,
+// beside it, the same elements on a bare page in a bare WebKitGTK window of the same engine. For
+// each size it prints the median and 95th percentile of: open to board shown, one resize, move
+// and hover step, the frames per second during a continuous resize, and the web process's
+// resident memory after the open; with the ratio of the program to the bare page.
+// Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes.
+
+import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { startProgram, testHostBinary } from '../e2e/harness.mjs';
+import { plannerDataHome, startPlanner } from '../e2e/planner.mjs';
+import { boardDocument, smallDocument } from './board_document.mjs';
+import { BARE_PAGE_SCRIPT, MEASURING_SCRIPT } from './board_page_script.mjs';
+
+const SIZES = (process.env.DAYLOOM_BOARD_SIZES ?? '500,5000,20000').split(',').map(Number);
+const STEPS = Number(process.env.DAYLOOM_BOARD_STEPS ?? 60);
+const WARMUP_STEPS = 6;
+const DRIVE_SECONDS = 2;
+const DRIVES = 3;
+const opensFor = (size) => (size >= 20_000 ? 5 : 7);
+const bareBinary =
+  process.env.DAYLOOM_BARE_WINDOW ??
+  join(dirname(testHostBinary), 'bench', 'dayloom_driven_bare_window');
+
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => {
+  const s = sorted(values);
+  const middle = s.length >> 1;
+  return s.length % 2 ? s[middle] : (s[middle - 1] + s[middle]) / 2;
+};
+const p95 = (values) =>
+  sorted(values)[Math.min(values.length - 1, Math.ceil(values.length * 0.95) - 1)];
+
+// ---------------------------------------------------------------------------------------------
+// Resident memory of the web processes below a process.
+
+async function childrenOf(pid) {
+  const children = [];
+  for (const task of await readdir(`/proc/${pid}/task`).catch(() => [])) {
+    const text = await readFile(`/proc/${pid}/task/${task}/children`, 'utf8').catch(() => '');
+    children.push(...text.split(/\s+/).filter(Boolean).map(Number));
+  }
+  return children;
+}
+
+/** The summed VmRSS in MiB of the WebKitWebProcess descendants of `pid`. */
+async function webProcessMemory(pid) {
+  let total = 0;
+  const pending = await childrenOf(pid);
+  while (pending.length > 0) {
+    const child = pending.pop();
+    const status = await readFile(`/proc/${child}/status`, 'utf8').catch(() => '');
+    if (/^Name:\s*WebKitWebProces/m.test(status)) {
+      total += Number(/^VmRSS:\s*(\d+)/m.exec(status)?.[1] ?? 0);
+    }
+    pending.push(...(await childrenOf(child)));
+  }
+  if (total === 0) throw new Error(`no web process found below ${pid}`);
+  return total / 1024;
+}
+
+const programPid = async (app) => Number(await readFile(app.pidFile, 'utf8'));
+
+/** Lets the page idle a moment, so what the open left for later has run, then reads memory. */
+async function settledMemory(app) {
+  await app.runInPage(
+    'await window.boardBench.frameDrawn(); await window.boardBench.frameDrawn();',
+  );
+  await delay(1500);
+  return webProcessMemory(await programPid(app));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two pages.
+
+/**
+ * Opens a file from File > Open Recent and answers the milliseconds from the click to the end
+ * of the first frame that shows all `expected` blocks.
+ */
+function openRecent(app, path, expected) {
+  return app.runInPage(
+    `const [path, expected] = arguments;
+     const file = [...document.querySelectorAll('.toolbar .dropdown button')].find((b) => b.textContent.trim() === 'File');
+     file.click();
+     await window.boardBench.frameDrawn();
+     document.querySelector('.dropdown-item.has-submenu').dispatchEvent(new MouseEvent('mouseenter'));
+     let item = null;
+     for (let i = 0; i < 200 && !item; i++) {
+       await window.boardBench.frameDrawn();
+       item = [...document.querySelectorAll('.submenu .dropdown-item')].find((e) => e.title === path);
+     }
+     if (!item) throw new Error('no recent entry ' + path);
+     const blocks = document.getElementsByClassName('time-block');
+     const started = performance.now();
+     item.click();
+     await new Promise((shown) => {
+       const check = () => (blocks.length === expected ? shown() : requestAnimationFrame(check));
+       requestAnimationFrame(check);
+     });
+     await new Promise((done) => {
+       const channel = new MessageChannel();
+       channel.port1.onmessage = () => done();
+       channel.port2.postMessage(null);
+     });
+     return performance.now() - started;`,
+    [path, expected],
+  );
+}
+
+function buildBare(app) {
+  return app.runInPage(`
+    const started = performance.now();
+    window.buildBareBoard();
+    await window.boardBench.frameDrawn();
+    return performance.now() - started;`);
+}
+
+async function measureGestures(app, result) {
+  result.parts = {};
+  for (const kind of ['resize', 'move', 'hover']) {
+    const samples = await app.runInPage(
+      'return window.boardBench.steps(arguments[0], arguments[1], arguments[2])',
+      [kind, STEPS, WARMUP_STEPS],
+    );
+    result[kind] = samples.map((parts) => parts.total);
+    result.parts[kind] = Object.fromEntries(
+      ['listeners', 'updates', 'layout'].map((part) => [part, median(samples.map((s) => s[part]))]),
+    );
+  }
+  result.fps = [];
+  result.moves = [];
+  for (let i = 0; i < DRIVES; i++) {
+    const { fps, moves } = await app.runInPage(
+      'return window.boardBench.framesPerSecond("resize", arguments[0])',
+      [DRIVE_SECONDS],
+    );
+    result.fps.push(fps);
+    result.moves.push(moves);
+  }
+}
+
+async function measureProgram(size, folder) {
+  const dayBlocks = boardDocument(size).blocks.filter((b) => b.day === 'Day 1').length;
+  const big = join(folder, `board-${size}.json`);
+  const small = join(folder, 'small.json');
+  const dataHome = await plannerDataHome({ recentProjects: [big, small] });
+  const app = await startPlanner({ dataHome });
+  const result = { open: [] };
+  try {
+    await app.session.setTimeouts({ script: 600_000 });
+    await app.runInPage(MEASURING_SCRIPT);
+    result.open.push(await openRecent(app, big, dayBlocks));
+    result.memory = await settledMemory(app);
+    for (let i = 1; i < opensFor(size); i++) {
+      await openRecent(app, small, 1);
+      result.open.push(await openRecent(app, big, dayBlocks));
+    }
+    await measureGestures(app, result);
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+  return result;
+}
+
+async function measureBare(size, text) {
+  const app = await startProgram({
+    binary: bareBinary,
+    ready: 'document.readyState === "complete"',
+  });
+  const result = { open: [] };
+  try {
+    await app.session.setTimeouts({ script: 600_000 });
+    await app.runInPage(MEASURING_SCRIPT + BARE_PAGE_SCRIPT);
+    // The text goes over in pieces; one WebDriver message of many megabytes is slow to pass.
+    await app.runInPage('window.boardDocumentText = "";');
+    const PIECE = 1 << 20;
+    for (let at = 0; at < text.length; at += PIECE) {
+      await app.runInPage('window.boardDocumentText += arguments[0];', [
+        text.slice(at, at + PIECE),
+      ]);
+    }
+    result.open.push(await buildBare(app));
+    result.memory = await settledMemory(app);
+    for (let i = 1; i < opensFor(size); i++) {
+      await app.runInPage('document.body.replaceChildren(); await window.boardBench.frameDrawn();');
+      result.open.push(await buildBare(app));
+    }
+    await measureGestures(app, result);
+  } finally {
+    await app.stop();
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table.
+
+const MEASURES = [
+  ['open to board shown', 'open', 'ms'],
+  ['resize step', 'resize', 'ms'],
+  ['move step', 'move', 'ms'],
+  ['hover step', 'hover', 'ms'],
+  ['fps, 2 s resize at 60 moves/s', 'fps', 'fps'],
+  ['web process memory after open', 'memory', 'MiB'],
+];
+
+function figures(values) {
+  const list = Array.isArray(values) ? values : [values];
+  return { median: median(list), p95: p95(list), low: Math.min(...list) };
+}
+
+function printTable(results) {
+  const number = (value, unit) => (unit === 'ms' ? value.toFixed(2) : value.toFixed(1));
+  const cell = (text, width) => String(text).padStart(width);
+  console.log('');
+  console.log(
+    `board benchmark: ${STEPS} steps after ${WARMUP_STEPS} warm-up steps, ${DRIVES} drives of ${DRIVE_SECONDS} s; p95 of the fps is its lowest drive`,
+  );
+  console.log(
+    `${cell('N', 6)}  ${'measure'.padEnd(31)}${cell('median', 10)}${cell('p95', 10)}${cell('bare', 10)}${cell('bare p95', 10)}${cell('ratio', 8)}  unit`,
+  );
+  for (const [size, { program, bare }] of results) {
+    for (const [label, key, unit] of MEASURES) {
+      const a = figures(program[key]);
+      const b = figures(bare[key]);
+      const tail = (f) => (key === 'fps' ? f.low : f.p95);
+      console.log(
+        `${cell(size, 6)}  ${label.padEnd(31)}${cell(number(a.median, unit), 10)}${cell(number(tail(a), unit), 10)}${cell(number(b.median, unit), 10)}${cell(number(tail(b), unit), 10)}${cell((a.median / b.median).toFixed(2), 8)}  ${unit}`,
+      );
+    }
+    console.log(
+      `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
+    );
+    for (const kind of ['resize', 'move', 'hover']) {
+      const parts = (of) =>
+        Object.entries(of.parts[kind])
+          .map(([part, ms]) => `${part} ${ms.toFixed(2)}`)
+          .join(', ');
+      console.log(
+        `${cell(size, 6)}  ${kind} step medians, ms: ${parts(program)}; bare ${parts(bare)}`,
+      );
+    }
+  }
+  printTargets(results);
+}
+
+function printTargets(results) {
+  const at = results.get(5_000);
+  if (!at) return;
+  const lines = ['', 'targets at N = 5000:'];
+  const mark = (ok) => (ok ? 'holds' : 'MISSED');
+  for (const key of ['resize', 'move', 'hover']) {
+    const own = median(at.program[key]);
+    const ratio = own / median(at.bare[key]);
+    lines.push(
+      `  ${key} step within 2x bare and under 4 ms: ${own.toFixed(2)} ms, ${ratio.toFixed(2)}x  ${mark(ratio <= 2 && own < 4)}`,
+    );
+  }
+  const fps = median(at.program.fps);
+  lines.push(`  at least 55 fps during the resize: ${fps.toFixed(1)}  ${mark(fps >= 55)}`);
+  const open = median(at.program.open);
+  lines.push(`  open to board shown under 1 s: ${open.toFixed(0)} ms  ${mark(open < 1000)}`);
+  const memory = at.program.memory / at.bare.memory;
+  lines.push(`  memory within 1.5x bare: ${memory.toFixed(2)}x  ${mark(memory <= 1.5)}`);
+  const large = results.get(20_000);
+  if (large) {
+    for (const key of ['resize', 'move', 'hover']) {
+      const growth = median(large.program[key]) / median(at.program[key]);
+      lines.push(
+        `  ${key} step at 20000 at most 4x its cost at 5000: ${growth.toFixed(2)}x  ${mark(growth <= 4)}`,
+      );
+    }
+  }
+  console.log(lines.join('\n'));
+}
+
+const folder = await mkdtemp(join(tmpdir(), 'dayloom-board-bench-'));
+try {
+  await writeFile(join(folder, 'small.json'), JSON.stringify(smallDocument()));
+  const results = new Map();
+  for (const size of SIZES) {
+    const text = JSON.stringify(boardDocument(size), null, 2);
+    await writeFile(join(folder, `board-${size}.json`), text);
+    const program = await measureProgram(size, folder);
+    const bare = await measureBare(size, text);
+    results.set(size, { program, bare });
+    console.error(`measured ${size} blocks`);
+  }
+  printTable(results);
+} finally {
+  await rm(folder, { recursive: true, force: true });
+}

@@ -1,0 +1,348 @@
+// The measuring code the board benchmark installs in a page, the program's or the bare one's:
+// both mark their elements with the same classes, so the same gestures drive both.
+//
+// A step is timed from the dispatch of one pointer event through the page's own updates
+// (Svelte's run as microtasks after the listeners) to a forced style and layout, read from the
+// element the step changes; between steps a frame is drawn, so no step pays for another's paint.
+// The engine's clock ticks in whole milliseconds, so a step starts on a tick and its end is
+// placed within the last tick by the share of a tick still to spin through.
+
+export const MEASURING_SCRIPT = String.raw`
+const frameDrawn = () =>
+  new Promise((done) =>
+    requestAnimationFrame(() => {
+      // A message posted from inside the frame arrives once its layout and paint are done.
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => done();
+      channel.port2.postMessage(null);
+    }),
+  );
+
+function mouse(target, type, x, y, extra = {}) {
+  target.dispatchEvent(
+    new MouseEvent(type, {
+      bubbles: type !== 'mouseenter' && type !== 'mouseleave',
+      cancelable: true,
+      composed: true,
+      view: window,
+      clientX: x,
+      clientY: y,
+      screenX: x,
+      screenY: y,
+      button: 0,
+      buttons: type === 'mouseup' || type === 'mouseleave' ? 0 : 1,
+      ...extra,
+    }),
+  );
+}
+
+const targetAt = (x, y) => document.elementFromPoint(x, y) ?? document.body;
+
+/** The middle track area and its second block from the top, scrolled into the middle of the view. */
+async function subject() {
+  const areas = document.querySelectorAll('.track-area');
+  const area = areas[Math.floor(areas.length / 2)];
+  const blocks = [...area.querySelectorAll('.time-block')].sort((a, b) => a.offsetTop - b.offsetTop);
+  const block = blocks[1];
+  block.scrollIntoView({ block: 'center', inline: 'center' });
+  await frameDrawn();
+  await frameDrawn();
+  return { area, block };
+}
+
+// Each gesture presses, answers the pointer position of its k-th step and the element that
+// step changes, and lets go. Every step lands on a place 15 minutes (20 px) from the last.
+const gestures = {
+  async resize() {
+    const { block } = await subject();
+    const handle = block.querySelector('.resize-handle.bottom');
+    const box = handle.getBoundingClientRect();
+    const x = box.left + box.width / 2;
+    const y = box.top + box.height / 2;
+    mouse(handle, 'mousedown', x, y);
+    return {
+      at: (k) => ({ x, y: y + (k % 2 === 0 ? 20 : 0) }),
+      changed: () => block,
+      release: () => mouse(targetAt(x, y), 'mouseup', x, y),
+    };
+  },
+
+  async move() {
+    const { block } = await subject();
+    const box = block.querySelector('.block-content').getBoundingClientRect();
+    const x = box.left + box.width / 2;
+    const y = box.top + box.height / 2;
+    mouse(block.querySelector('.block-content'), 'mousedown', x, y);
+    mouse(targetAt(x, y + 10), 'mousemove', x, y + 10);
+    return {
+      at: (k) => ({ x, y: y + (k % 2 === 0 ? 40 : 20) }),
+      changed: () => document.querySelector('.drag-ghost'),
+      release: () => {
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+        mouse(targetAt(x, y), 'mouseup', x, y);
+      },
+    };
+  },
+
+  async hover() {
+    const { area } = await subject();
+    area.scrollIntoView({ block: 'start', inline: 'center' });
+    await frameDrawn();
+    const box = area.getBoundingClientRect();
+    const x = box.left + box.width / 2;
+    // The free two hours above the first block: the preview follows between 06:45 and 07:15.
+    const y = box.top + 60;
+    mouse(area, 'mouseenter', x, y, { buttons: 0 });
+    return {
+      at: (k) => ({ x, y: y + (k % 2 === 0 ? 40 : 0) }),
+      changed: () => area.querySelector('.hover-preview'),
+      release: () => mouse(area, 'mouseleave', x, y),
+    };
+  },
+};
+
+let spinsPerTick = 0;
+
+/** The time at the start of the next tick of the clock. */
+function nextTick() {
+  const now = performance.now();
+  let next;
+  while ((next = performance.now()) === now);
+  return next;
+}
+
+/**
+ * The time now, within the current tick by the spins left until the next one, and the start of
+ * that next tick, where the spinning ended and the next part begins.
+ */
+function preciseNow() {
+  const now = performance.now();
+  let spins = 0;
+  let next;
+  while ((next = performance.now()) === now) spins++;
+  return [now + Math.max(0, 1 - spins / spinsPerTick), next];
+}
+
+function calibrate() {
+  const counts = [];
+  for (let i = 0; i < 21; i++) {
+    nextTick();
+    const now = performance.now();
+    let spins = 0;
+    while (performance.now() === now) spins++;
+    counts.push(spins);
+  }
+  counts.sort((a, b) => a - b);
+  spinsPerTick = counts[counts.length >> 1];
+}
+
+/**
+ * One step: dispatch, the page's updates, then style and layout forced by a layout read;
+ * answers the whole and its parts: the listeners, the updates after them, style and layout.
+ */
+async function step(gesture, k) {
+  const { x, y } = gesture.at(k);
+  const target = targetAt(x, y);
+  const before = gesture.changed()?.getAttribute('style') ?? null;
+  const started = nextTick();
+  mouse(target, 'mousemove', x, y, { buttons: gesture.buttons ?? 1 });
+  const [dispatched, updating] = preciseNow();
+  let element = gesture.changed();
+  for (let turn = 0; turn < 100 && (element?.getAttribute('style') ?? null) === before; turn++) {
+    await null;
+    element = gesture.changed();
+  }
+  if ((element?.getAttribute('style') ?? null) === before) throw new Error('the step changed nothing');
+  const [updated, layingOut] = preciseNow();
+  void element.offsetHeight;
+  const [ended] = preciseNow();
+  const listeners = dispatched - started;
+  const updates = updated - updating;
+  const layout = ended - layingOut;
+  return { total: listeners + updates + layout, listeners, updates, layout };
+}
+
+window.boardBench = {
+  frameDrawn,
+
+  /** Times 'count' steps of the gesture after 'warmup' untimed ones; answers their parts. */
+  async steps(kind, count, warmup) {
+    const gesture = await gestures[kind]();
+    if (kind === 'hover') gesture.buttons = 0;
+    await frameDrawn();
+    calibrate();
+    const samples = [];
+    try {
+      for (let k = 0; k < warmup + count; k++) {
+        const parts = await step(gesture, k);
+        if (k >= warmup) samples.push(parts);
+        await frameDrawn();
+      }
+    } finally {
+      gesture.release();
+      await frameDrawn();
+    }
+    return samples;
+  },
+
+  /**
+   * Drives the gesture for 'seconds' at 60 pointer moves a second and answers the frames per
+   * second that the engine delivered meanwhile, from the frames' own time stamps.
+   */
+  async framesPerSecond(kind, seconds) {
+    const gesture = await gestures[kind]();
+    const buttons = kind === 'hover' ? 0 : 1;
+    await frameDrawn();
+    const stamps = [];
+    let running = true;
+    const record = (time) => {
+      stamps.push(time);
+      if (running) requestAnimationFrame(record);
+    };
+    requestAnimationFrame(record);
+    const started = performance.now();
+    let moves = 0;
+    await new Promise((done) => {
+      const move = () => {
+        if (performance.now() - started >= seconds * 1000) return done();
+        const { x, y } = gesture.at(moves++);
+        mouse(targetAt(x, y), 'mousemove', x, y, { buttons });
+        setTimeout(move, Math.max(0, started + (moves * 1000) / 60 - performance.now()));
+      };
+      move();
+    });
+    running = false;
+    gesture.release();
+    await frameDrawn();
+    const span = stamps[stamps.length - 1] - stamps[0];
+    return { fps: ((stamps.length - 1) * 1000) / span, moves };
+  },
+};
+`;
+
+/**
+ * The bare page: the board's elements with their nesting and classes, absolutely positioned,
+ * and the least a page needs to follow the pointer: a window listener that sets one element's
+ * height or top. It builds itself from the document text in 'window.boardDocumentText'.
+ */
+export const BARE_PAGE_SCRIPT = String.raw`
+const STYLE = ${'`'}
+  body { margin: 0; background: #0d0d0d; color: #f5f5f5; font-family: sans-serif; }
+  .timetable { display: flex; width: max-content; gap: 2px; background: #333; border: 1px solid #333; margin: 16px; }
+  .time-column { width: 60px; flex-shrink: 0; background: #1a1a1a; }
+  .time-markers { position: relative; }
+  .time-marker { position: absolute; left: 0; right: 0; font: 10px monospace; color: #888; text-align: center; }
+  .track-column { position: relative; flex: 0 0 240px; width: 240px; background: #1a1a1a; }
+  .header-cell { box-sizing: border-box; height: 36px; display: flex; align-items: center; padding: 0 8px;
+    border-bottom: 2px solid #fc0; font: 700 10.4px sans-serif; text-transform: uppercase; color: #fc0; }
+  .track-area { position: relative; isolation: isolate; background: #121212; }
+  .grid-line, .hover-preview, .drag-ghost { position: absolute; pointer-events: none; left: 0; right: 0; }
+  .grid-line { height: 1px; background: #333; }
+  .hover-preview { left: 4px; right: 4px; z-index: 2; box-sizing: border-box; border: 1px dashed #666; height: 80px; }
+  .drag-ghost { left: 4px; right: 4px; z-index: 60; box-sizing: border-box; border: 2px dashed #fc0; }
+  .time-block { position: absolute; left: 4px; right: 4px; box-sizing: border-box; z-index: 1;
+    border: 1px solid #333; background: #1a1a1a; box-shadow: inset 3px 0 0 #0c6; }
+  .block-content { box-sizing: border-box; height: 100%; display: flex; flex-direction: column;
+    justify-content: center; gap: 0.25rem; padding: 0.5rem 0.5rem 0.5rem 0.75rem; overflow: hidden; }
+  .block-content > * { flex-shrink: 0; }
+  .block-title { font: 700 0.8rem sans-serif; text-transform: uppercase; white-space: nowrap;
+    overflow: hidden; text-overflow: ellipsis; }
+  .block-time, .block-meta { font: 0.65rem monospace; color: #888; white-space: nowrap; }
+  .resize-handle { position: absolute; left: 0; right: 0; height: 14px; z-index: 5; }
+  .resize-handle.top { top: -4px; }
+  .resize-handle.bottom { bottom: -4px; }
+${'`'};
+
+const PIXELS_PER_MINUTE = 80 / 60;
+const clock = (minutes) =>
+  String(Math.floor(minutes / 60)).padStart(2, '0') + ':' + String(minutes % 60).padStart(2, '0');
+
+function element(parent, className, text) {
+  const child = document.createElement('div');
+  child.className = className;
+  if (text !== undefined) child.textContent = text;
+  parent.appendChild(child);
+  return child;
+}
+
+/** Builds the selected day of the document as plain elements, in place of what the page shows. */
+window.buildBareBoard = function () {
+  const parsed = JSON.parse(window.boardDocumentText);
+  const { startHour, endHour } = parsed.config;
+  const byTrack = new Map(parsed.tracks.map((track) => [track.id, []]));
+  for (const block of parsed.blocks) {
+    if (block.day === parsed.currentDay) byTrack.get(block.trackId)?.push(block);
+  }
+  const height = (endHour - startHour) * 80;
+  const board = document.createElement('div');
+  board.className = 'timetable';
+  const times = element(element(board, 'time-column'), 'time-markers');
+  times.style.height = height + 'px';
+  for (let hour = startHour; hour < endHour; hour++) {
+    element(times, 'time-marker', clock(hour * 60)).style.top = (hour - startHour) * 80 + 'px';
+  }
+  for (const track of parsed.tracks) {
+    const column = element(board, 'track-column');
+    element(column, 'header-cell', track.name);
+    const area = element(column, 'track-area');
+    area.style.height = height + 'px';
+    for (let hour = startHour; hour < endHour; hour++) {
+      element(area, 'grid-line').style.top = (hour - startHour) * 80 + 'px';
+    }
+    for (const block of byTrack.get(track.id)) {
+      const blockHeight = (block.endMinutes - block.startMinutes) * PIXELS_PER_MINUTE;
+      const view = element(area, 'time-block');
+      view.style.cssText =
+        'top: ' + (block.startMinutes - startHour * 60) * PIXELS_PER_MINUTE + 'px; height: ' + blockHeight + 'px';
+      element(view, 'resize-handle top');
+      const content = element(view, 'block-content');
+      if (blockHeight >= 25) element(content, 'block-title', block.title);
+      if (blockHeight >= 40) element(content, 'block-time', clock(block.startMinutes) + ' - ' + clock(block.endMinutes));
+      if (blockHeight >= 60 && block.meta) element(content, 'block-meta', block.meta);
+      element(view, 'resize-handle bottom');
+    }
+  }
+  document.body.replaceChildren(board);
+};
+
+if (!document.getElementById('bare-style')) {
+  const style = document.createElement('style');
+  style.id = 'bare-style';
+  style.textContent = STYLE;
+  document.head.appendChild(style);
+
+  const snap = (dy) => Math.round(dy / 20) * 20;
+  let gesture = null;
+  document.addEventListener('mousedown', (event) => {
+    const block = event.target.closest('.time-block');
+    if (!block) return;
+    if (event.target.closest('.resize-handle')) {
+      gesture = { kind: 'resize', block, startY: event.clientY, height: block.offsetHeight };
+    } else {
+      const ghost = element(block.parentElement, 'drag-ghost');
+      ghost.style.cssText = 'top: ' + block.offsetTop + 'px; height: ' + block.offsetHeight + 'px';
+      gesture = { kind: 'move', ghost, startY: event.clientY, top: block.offsetTop };
+    }
+  });
+  let preview = null;
+  window.addEventListener('mousemove', (event) => {
+    const dy = event.clientY - (gesture?.startY ?? 0);
+    if (gesture?.kind === 'resize') {
+      gesture.block.style.height = gesture.height + snap(dy) + 'px';
+    } else if (gesture?.kind === 'move') {
+      gesture.ghost.style.top = gesture.top + snap(dy) + 'px';
+    } else if (gesture === null) {
+      const area = event.target.closest?.('.track-area');
+      if (!area || event.target.closest('.time-block')) return;
+      if (preview?.parentElement !== area) preview = element(area, 'hover-preview');
+      preview.style.top = event.clientY - area.getBoundingClientRect().top - 40 + 'px';
+    }
+  });
+  const end = () => {
+    if (gesture?.kind === 'move') gesture.ghost.remove();
+    gesture = null;
+  };
+  window.addEventListener('mouseup', end);
+  window.addEventListener('keydown', (event) => event.key === 'Escape' && end());
+}
+`;
