@@ -4,7 +4,7 @@
 // polled, never waited for by time, so the tests hold on a loaded machine.
 
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
@@ -166,7 +166,7 @@ export const doubleClickAt = (app, x, y) =>
  * The box of an element once it is shown inside the viewport and has stopped moving: no
  * animation runs on it or around it (panels slide in, dialogs scale in) and two readings agree.
  */
-export async function settledBox(app, selector, index = 0) {
+async function settledBox(app, selector, index = 0) {
   let last = null;
   return until(async () => {
     const current = await app.runInPage(
@@ -220,7 +220,7 @@ export async function clickText(app, selector, label) {
  * goes through the X server (xdotool), as from a real mouse: buttons 4, 5 and 6.
  */
 export async function wheelAt(x, y, direction, { ctrl = false } = {}) {
-  const id = await focusProgram();
+  const id = await focusWindow('Dayloom');
   const geometry = await xdotool('getwindowgeometry', '--shell', id);
   const left = Number(/X=(-?\d+)/.exec(geometry)[1]);
   const top = Number(/Y=(-?\d+)/.exec(geometry)[1]);
@@ -235,10 +235,8 @@ export async function wheelAt(x, y, direction, { ctrl = false } = {}) {
 
 export const KEY = {
   control: '\uE009',
-  shift: '\uE008',
   enter: '\uE007',
   escape: '\uE00C',
-  tab: '\uE004',
   backspace: '\uE003',
 };
 
@@ -351,5 +349,74 @@ export async function cancelDialog(title) {
   }
 }
 
-/** Gives the program's window the keyboard focus again after a native dialog. */
-export const focusProgram = () => focusWindow('Dayloom');
+// ---------------------------------------------------------------------------------------------
+// The page's journeys that several test files share.
+
+/** Ends the program and removes the data folder `startPlanner` made or was given. */
+export async function stopPlanner(app) {
+  await app.stop();
+  await rm(app.plannerHome, { recursive: true, force: true });
+}
+
+export const windowTitle = (app) => text(app, '.titlebar-title');
+
+export const waitForTitle = (app, expected) =>
+  until(async () => (await windowTitle(app)) === expected, `the title "${expected}"`);
+
+/**
+ * Resolves once the page has drawn two more frames: whatever an input event that has already
+ * been delivered set off (a click after a release, the effects it runs) has happened by then.
+ */
+export const framesDrawn = (app) =>
+  app.runInPage(
+    'await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));',
+  );
+
+const MENUS = { File: 0, Save: 1 };
+
+/** Opens the toolbar's File or Save menu. */
+export const openMenu = (app, name) => clickOn(app, '.dropdown > .btn', MENUS[name]);
+
+/** Chooses an entry of the File or Save menu by its label. */
+export async function menu(app, name, entry) {
+  await openMenu(app, name);
+  await clickText(app, '.dropdown-menu .dropdown-item > span:first-child', entry);
+}
+
+/** Opens a recent document from File, "Open Recent". */
+export async function openRecent(app, name) {
+  await openMenu(app, 'File');
+  await hover(app, '.has-submenu');
+  await clickText(app, '.submenu .dropdown-item', name);
+}
+
+/** The title of the question the confirmation dialog shows, or null. */
+export const question = (app) => text(app, '#confirm-title');
+
+export const answer = (app, label) => clickText(app, '.confirm-actions button', label);
+
+/** Types a title into the open block editor and saves it with Enter. */
+export async function saveEditorWithTitle(app, title) {
+  await focusIn(app, '.side-panel input');
+  await replaceText(app, title);
+  await chord(app, KEY.enter);
+  await until(async () => (await blockTitled(app, title)) && !(await editorOpen(app)), title);
+}
+
+/** The box of the resize handle at the `edge` ("top" or "bottom") of the block titled `title`. */
+export const handleBox = (app, title, edge) =>
+  app.runInPage(
+    `const block = [...document.querySelectorAll('.time-block')].find((b) => b.querySelector('.block-title')?.textContent.trim() === arguments[0]);
+     const handle = block?.querySelector('.resize-handle.' + arguments[1]);
+     if (!handle) return null;
+     const { x, y, width, height } = handle.getBoundingClientRect();
+     return { x, y, width, height, cx: x + width / 2, cy: y + height / 2 };`,
+    [title, edge],
+  );
+
+/** Saves through "Save As" (Ctrl+Shift+S) and the save dialog and answers the document written. */
+export async function saveAs(app, path) {
+  await chord(app, KEY.control, KEY.shift, 's');
+  await answerDialog('Save Timetable', path);
+  return JSON.parse(await until(() => readFile(path, 'utf8'), 'the saved document'));
+}
