@@ -33,6 +33,7 @@ import {
   typeText,
   until,
   wheelAt,
+  windowShown,
 } from './planner.mjs';
 
 async function finish(app) {
@@ -264,8 +265,10 @@ test('days are added, switched and renamed; a track goes with its blocks', async
     );
     await typeText(app, 'Day 1');
     assert.equal(await confirmDisabled(app), true);
-    // Escape stays in the field: the dialog is still open and takes the next keys.
+    // Escape and Ctrl+S stay in the field: the dialog is still open and takes the next keys,
+    // and no save dialog opens (a stray one would still stand when the journey saves).
     await chord(app, KEY.escape);
+    await chord(app, KEY.control, 's');
     await chord(app, KEY.backspace);
     await typeText(app, '2');
     assert.equal(await app.runInPage('return document.activeElement.value'), 'Day 2');
@@ -322,6 +325,7 @@ test('days are added, switched and renamed; a track goes with its blocks', async
     assert.equal(await exists(app, '.timetable-section'), false);
 
     const saved = await saveAs(app, join(app.folder, 'days.json'));
+    assert.equal(await windowShown('Save Timetable'), false);
     assert.deepEqual(saved.tracks, []);
     assert.deepEqual(saved.blocks, []);
     assert.deepEqual(saved.days, ['Friday', 'Day 2']);
