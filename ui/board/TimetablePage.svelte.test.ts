@@ -98,6 +98,13 @@ describe('the page without tracks', () => {
     expect(container.querySelector('.empty-state')).not.toBeNull();
     expect(track.name).toBe('Main Stage');
   });
+  test('a file that names a day twice shows both tabs', () => {
+    resetDocument(['Day 1', 'Day 1', 'Day 2']);
+    const { container } = mount();
+    const tabs = [...container.querySelectorAll('.day-tab')];
+    expect(tabs.map((tab) => tab.textContent?.trim())).toEqual(['Day 1', 'Day 1', 'Day 2']);
+    expect(tabs.map((tab) => tab.classList.contains('active'))).toEqual([true, true, false]);
+  });
 });
 
 describe('"Add Track"', () => {
