@@ -172,10 +172,16 @@ async function settledBox(app, selector, index = 0) {
     const current = await app.runInPage(
       `const element = document.querySelectorAll(arguments[0])[arguments[1]];
        if (!element) return null;
-       // A box read during a slide or a scale can repeat itself while frames are late.
+       // A box read during a slide or a scale can repeat itself while frames are late. An
+       // animation that never ends is a pulse that draws attention, not a way in.
        const moving = document
          .getAnimations()
-         .some((a) => a.playState === 'running' && a.effect?.target?.contains?.(element));
+         .some(
+           (a) =>
+             a.playState === 'running' &&
+             a.effect?.getTiming?.().iterations !== Infinity &&
+             a.effect?.target?.contains?.(element),
+         );
        if (moving) return null;
        const { x, y, width, height } = element.getBoundingClientRect();
        const inside = width > 0 && x >= 0 && y >= 0 && x + width <= innerWidth && y + height <= innerHeight;
@@ -235,9 +241,12 @@ export async function wheelAt(x, y, direction, { ctrl = false } = {}) {
 
 export const KEY = {
   control: '\uE009',
+  shift: '\uE008',
+  tab: '\uE004',
   enter: '\uE007',
   escape: '\uE00C',
   backspace: '\uE003',
+  arrowDown: '\uE015',
 };
 
 /** Presses the keys together and lets go of them in reverse order: `chord(app, KEY.control, 's')`. */

@@ -1,5 +1,6 @@
 // The settings page in the real program: reached through the client router, edited with real
-// typing, scrolled with the wheel, and its "Restart Tutorial" bringing back the first step.
+// typing, scrolled with the wheel, and its "Restart Tutorial" bringing back the first step; the
+// toolbar's way there and back, with the board starting at the hour typed.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,6 +9,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startProgram } from './harness.mjs';
+import {
+  KEY,
+  chord,
+  clickOn,
+  focusIn,
+  replaceText,
+  startPlanner,
+  stopPlanner,
+  waitForTitle,
+} from './planner.mjs';
 
 const CONTROL = '\uE009';
 const ENTER = '\uE007';
@@ -164,5 +175,36 @@ test('the settings page: router, real typing, scrolling and "Restart Tutorial"',
   } finally {
     await app.stop();
     await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+test('the start hour set on the settings page is where the board starts on the way back', async () => {
+  const app = await startPlanner();
+  try {
+    const markers = () =>
+      app.runInPage(
+        'return [...document.querySelectorAll(".time-marker")].map((m) => m.textContent.trim())',
+      );
+    assert.deepEqual((await markers()).slice(0, 2), ['12:00', '13:00']);
+
+    await clickOn(app, '.settings-wrapper .btn');
+    await app.waitFor('document.querySelector(".settings-page")');
+    await clickOn(app, '#settings-start-hour');
+    await focusIn(app, '#settings-start-hour');
+    await replaceText(app, '9');
+    await chord(app, KEY.enter);
+    await waitForTitle(app, '* Untitled - DAYLOOM');
+
+    await clickOn(app, '.back-btn');
+    await app.waitFor(
+      'document.querySelector(".time-column") && !document.querySelector(".settings-page")',
+    );
+    // The window keeps its length: 9:00 to 21:00.
+    const shown = await markers();
+    assert.equal(shown[0], '09:00');
+    assert.equal(shown.at(-1), '21:00');
+    assert.equal(shown.length, 13);
+  } finally {
+    await stopPlanner(app);
   }
 });
