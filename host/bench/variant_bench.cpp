@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "build_variant.hpp"
 #include "round_trip_script.hpp"
@@ -24,6 +25,11 @@ void onMeasured(GObject* view, GAsyncResult* result, gpointer) {
 }
 
 }  // namespace
+
+void closeRemoteInspection() {
+    unsetenv("WEBKIT_INSPECTOR_SERVER");
+    unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+}
 
 bool webViewControlledByAutomation() { return false; }
 void prepareWebContext(Host&) {}
