@@ -90,6 +90,10 @@ test('refused and unknown operations reject with texts that name them', async ()
       ok: false,
       error: 'cannot traverse directory, rewrite the path without the use of `../`',
     });
+    const cut = await app.invoke('host:fileService.loadTextFile', {
+      path: '/etc/hostname\u0000.json',
+    });
+    assert.deepEqual(cut, { ok: false, error: 'path must not contain a NUL character' });
     const noWindow = await app.invoke('host:windowService.queryMaximized', { label: 'other' });
     assert.deepEqual(noWindow, { ok: false, error: 'window not found' });
   } finally {

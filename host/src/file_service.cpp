@@ -50,6 +50,9 @@ std::optional<std::string> textArgument(const nlohmann::json& args, std::string_
 
 // The common checks of every path the service receives; nothing when the path may be used.
 std::optional<std::string> pathRefusal(std::string_view path, const PathAdmission& admits) {
+    // The system reads a path only up to its first NUL: "/etc/hostname\0.json" would name
+    // /etc/hostname, which no scope was asked about.
+    if (path.find('\0') != std::string_view::npos) return "path must not contain a NUL character";
     if (hasParentPart(path)) {
         return "cannot traverse directory, rewrite the path without the use of `../`";
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace dayloom::host {
 namespace {
@@ -78,6 +79,20 @@ TEST_F(FileServiceTest, EveryOperationRefusesAParentPart) {
               traversal);
     // A name that merely contains two dots is no parent part.
     EXPECT_TRUE(fileExists({{"path", path("a..b")}}, kEveryPath).ok);
+}
+
+TEST_F(FileServiceTest, EveryOperationRefusesAPathHoldingNulBeforeTheScopeCheck) {
+    write(path("hostname"), "real");
+    const std::string text = "path must not contain a NUL character";
+    const std::string cut = path("hostname") + std::string(1, '\0') + ".json";
+    const nlohmann::json args = {{"path", cut}};
+    // Refused before the scope is asked, so no scope sees a path that the system would cut.
+    const PathAdmission asked = [](std::string_view) -> bool { throw std::logic_error("asked"); };
+    EXPECT_EQ(failureText(fileExists(args, asked)), text);
+    EXPECT_EQ(failureText(loadTextFile(args, asked)), text);
+    EXPECT_EQ(failureText(makeDirectory(args, asked)), text);
+    EXPECT_EQ(failureText(storeTextFile(storeCall(path("hostname%00.json"), {'x'}), asked)), text);
+    EXPECT_EQ(contents(path("hostname")), "real");
 }
 
 TEST_F(FileServiceTest, PathsOutsideTheScopeAreForbidden) {
