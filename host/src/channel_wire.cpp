@@ -243,6 +243,10 @@ WireAnswer encodeWireAnswer(const HostCall& call, Answer answer) {
     return wire;
 }
 
+bool fetchedSeparately(const WireAnswer& answer) {
+    return answer.kind == AnswerKind::Bytes && answer.bytes.size() > kInlineBytesLimit;
+}
+
 std::string messageReply(const WireAnswer& answer, std::uint64_t ticket) {
     std::string reply = "{\"callback\":" + std::to_string(answer.callback) + ",\"kind\":\"" +
                         std::string(answerKindName(answer.kind)) + "\",";
@@ -254,7 +258,11 @@ std::string messageReply(const WireAnswer& answer, std::uint64_t ticket) {
             reply += "\"body\":" + nlohmann::json(answer.body).dump();
             break;
         case AnswerKind::Bytes:
-            reply += "\"ticket\":" + std::to_string(ticket);
+            if (fetchedSeparately(answer)) {
+                reply += "\"ticket\":" + std::to_string(ticket);
+            } else {
+                reply += "\"body\":\"" + base64Encode(answer.bytes) + "\"";
+            }
             break;
     }
     return reply + "}";

@@ -75,9 +75,10 @@ std::optional<std::string> jsonTextRefusal(std::string_view text);
 // characters replaced.
 std::string printableName(std::string_view name);
 
-// The answer as it travels back. Over the message channel, `text` is the reply: the JSON record
-// {"callback": id, "kind": "json"|"text"|"bytes", "body": ...}; raw bytes are not put in it but
-// left in `bytes` for the page to fetch (the record then carries "ticket" in place of "body").
+// The answer as it travels back. Over the message channel the reply is the JSON record
+// {"callback": id, "kind": "json"|"text"|"bytes", "body": ...}. Raw bytes up to
+// kInlineBytesLimit go in it as Base64, which costs less than a second round trip; larger ones
+// are left for the page to fetch, and the record carries "ticket" in place of "body".
 enum class AnswerKind { Json, Text, Bytes };
 
 struct WireAnswer {
@@ -87,11 +88,17 @@ struct WireAnswer {
     Bytes bytes;
 };
 
+inline constexpr std::size_t kInlineBytesLimit = 64 * 1024;
+
 WireAnswer encodeWireAnswer(const HostCall& call, Answer answer);
+
+// Whether the answer's raw bytes are too many to travel inside the message reply.
+bool fetchedSeparately(const WireAnswer& answer);
 
 std::string_view answerKindName(AnswerKind kind);
 
-// The reply text of the message channel; `ticket` names where the page fetches raw bytes.
+// The reply text of the message channel; `ticket` names where the page fetches raw bytes that
+// are fetched separately.
 std::string messageReply(const WireAnswer& answer, std::uint64_t ticket);
 
 }  // namespace dayloom::host

@@ -1,9 +1,9 @@
 // The page-to-host channel. Calls travel as text messages of the script message handler, which
-// is the quickest way for the many small calls. Raw bytes do not: a script message turns them
-// into text and back, which for a whole document costs seconds on the main thread. A call
+// is the quickest way for the many small calls. Many raw bytes do not: a script message turns
+// them into text and back, which for a whole document costs seconds on the main thread. A call
 // whose body is raw bytes is therefore a request to the host's call endpoint with the bytes as
-// its body, and an answer made of raw bytes is left for the page to fetch from there. Bodies
-// are read and decoded on worker threads.
+// its body, and a large answer made of raw bytes is left for the page to fetch from there.
+// Bodies are read and decoded on worker threads.
 #include "page_channel.hpp"
 
 #include <libsoup/soup.h>
@@ -103,7 +103,7 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
     JSCContext* jsContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     auto deliver = [&channel, reply, jsContext](const WireAnswer& answer) {
         std::uint64_t ticket = 0;
-        if (answer.kind == AnswerKind::Bytes) ticket = keepForFetching(channel, answer.bytes);
+        if (fetchedSeparately(answer)) ticket = keepForFetching(channel, answer.bytes);
         const std::string encoded = messageReply(answer, ticket);
         g_autoptr(JSCValue) replyValue = jsc_value_new_string(jsContext, encoded.c_str());
         webkit_script_message_reply_return_value(reply, replyValue);

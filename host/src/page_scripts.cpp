@@ -70,13 +70,24 @@ constexpr std::string_view kHostBridge = R"JS((() => {
     else console.warn(`[hostBridge] an answer found no callback ${id}`);
   }
 
-  // Settles a call from the host's answer record; raw bytes wait at the endpoint.
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // Settles a call from the host's answer record; many raw bytes wait at the endpoint.
   async function receive(reply) {
     // The host answers a call it dropped with nothing at all.
     if (typeof reply !== 'string') return;
     const { callback, kind, body, ticket } = JSON.parse(reply);
     if (kind !== 'bytes') {
       runCallback(callback, body);
+      return;
+    }
+    if (typeof body === 'string') {
+      runCallback(callback, fromBase64(body));
       return;
     }
     const response = await fetch(`${endpoint}/answer/${ticket}`, {

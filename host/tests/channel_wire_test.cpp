@@ -143,6 +143,9 @@ TEST(WireAnswer, MarksSuccessAndFailureAndTheBodyKind) {
     EXPECT_EQ(bytes.kind, AnswerKind::Bytes);
     EXPECT_EQ(bytes.bytes, (Bytes{0xEF, 0xBB, 0xBF, 0xFF}));
     EXPECT_EQ(nlohmann::json::parse(messageReply(bytes, 42)),
+              (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"body", "77u//w=="}}));
+    const WireAnswer many = encodeWireAnswer(call, succeed(Bytes(kInlineBytesLimit + 1, 'x')));
+    EXPECT_EQ(nlohmann::json::parse(messageReply(many, 42)),
               (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"ticket", 42}}));
     const WireAnswer failure = encodeWireAnswer(call, fail("window not found \xFF"));
     EXPECT_EQ(
