@@ -247,7 +247,7 @@ bool fetchedSeparately(const WireAnswer& answer) {
     return answer.kind == AnswerKind::Bytes && answer.bytes.size() > kInlineBytesLimit;
 }
 
-std::string messageReply(const WireAnswer& answer, std::uint64_t ticket) {
+std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> ticket) {
     std::string reply = "{\"callback\":" + std::to_string(answer.callback) + ",\"kind\":\"" +
                         std::string(answerKindName(answer.kind)) + "\",";
     switch (answer.kind) {
@@ -258,8 +258,8 @@ std::string messageReply(const WireAnswer& answer, std::uint64_t ticket) {
             reply += "\"body\":" + nlohmann::json(answer.body).dump();
             break;
         case AnswerKind::Bytes:
-            if (fetchedSeparately(answer)) {
-                reply += "\"ticket\":" + std::to_string(ticket);
+            if (ticket) {
+                reply += "\"ticket\":" + std::to_string(*ticket);
             } else {
                 reply += "\"body\":\"" + base64Encode(answer.bytes) + "\"";
             }

@@ -97,8 +97,8 @@ bool fetchedSeparately(const WireAnswer& answer);
 
 std::string_view answerKindName(AnswerKind kind);
 
-// The reply text of the message channel; `ticket` names where the page fetches raw bytes that
-// are fetched separately.
-std::string messageReply(const WireAnswer& answer, std::uint64_t ticket);
+// The reply text of the message channel. Raw bytes go in it unless `ticket` names where the page
+// fetches them.
+std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> ticket);
 
 }  // namespace dayloom::host

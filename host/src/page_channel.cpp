@@ -101,9 +101,9 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
     }
     webkit_script_message_reply_ref(reply);
     JSCContext* jsContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    auto deliver = [&channel, reply, jsContext](const WireAnswer& answer) {
-        std::uint64_t ticket = 0;
-        if (fetchedSeparately(answer)) ticket = keepForFetching(channel, answer.bytes);
+    auto deliver = [&channel, reply, jsContext](WireAnswer answer) {
+        std::optional<std::uint64_t> ticket;
+        if (fetchedSeparately(answer)) ticket = keepForFetching(channel, std::move(answer.bytes));
         const std::string encoded = messageReply(answer, ticket);
         g_autoptr(JSCValue) replyValue = jsc_value_new_string(jsContext, encoded.c_str());
         webkit_script_message_reply_return_value(reply, replyValue);
@@ -117,7 +117,7 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
         return TRUE;
     }
     routeDecoded(*channel.host, std::move(std::get<HostCall>(decoded)),
-                 [deliver](WireAnswer answer) { deliver(answer); });
+                 [deliver](WireAnswer answer) { deliver(std::move(answer)); });
     return TRUE;
 }
 

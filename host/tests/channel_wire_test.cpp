@@ -142,17 +142,19 @@ TEST(WireAnswer, MarksSuccessAndFailureAndTheBodyKind) {
     EXPECT_EQ(bytes.callback, 7u);
     EXPECT_EQ(bytes.kind, AnswerKind::Bytes);
     EXPECT_EQ(bytes.bytes, (Bytes{0xEF, 0xBB, 0xBF, 0xFF}));
-    EXPECT_EQ(nlohmann::json::parse(messageReply(bytes, 42)),
+    EXPECT_EQ(nlohmann::json::parse(messageReply(bytes, std::nullopt)),
               (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"body", "77u//w=="}}));
+    EXPECT_FALSE(fetchedSeparately(bytes));
     const WireAnswer many = encodeWireAnswer(call, succeed(Bytes(kInlineBytesLimit + 1, 'x')));
+    EXPECT_TRUE(fetchedSeparately(many));
     EXPECT_EQ(nlohmann::json::parse(messageReply(many, 42)),
               (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"ticket", 42}}));
     const WireAnswer failure = encodeWireAnswer(call, fail("window not found \xFF"));
     EXPECT_EQ(
-        nlohmann::json::parse(messageReply(failure, 0)),
+        nlohmann::json::parse(messageReply(failure, std::nullopt)),
         (nlohmann::json{{"callback", 8}, {"kind", "text"}, {"body", "window not found \uFFFD"}}));
     const WireAnswer value = encodeWireAnswer(call, succeed(nlohmann::json{{"x", true}}));
-    EXPECT_EQ(nlohmann::json::parse(messageReply(value, 0)),
+    EXPECT_EQ(nlohmann::json::parse(messageReply(value, std::nullopt)),
               (nlohmann::json{{"callback", 7}, {"kind", "json"}, {"body", {{"x", true}}}}));
 }
 
