@@ -11,7 +11,13 @@ DEBIAN_PACKAGES := build-essential cmake pkg-config git \
 	libgtest-dev libgmock-dev clang-format \
 	xvfb xauth openbox x11-utils xdotool scrot webkit2gtk-driver
 
-.PHONY: all deps deps-debian deps-npm ui host run install test test-ui test-host test-e2e lint-host bench clean
+# Only `make fuzz` needs these; the test path never installs them.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+FUZZ_TARGETS := fuzz_channel_message fuzz_page_path
+
+.PHONY: all deps deps-debian deps-npm deps-fuzz ui host run install test test-ui test-host test-e2e lint-host bench fuzz clean
 
 all: host
 
@@ -28,6 +34,15 @@ deps-debian:
 	fi
 	@command -v node >/dev/null && command -v npm >/dev/null || \
 		{ echo "Node.js 20 or newer with npm is needed (the machine's own, not Debian's older nodejs)"; exit 1; }
+
+deps-fuzz:
+	@missing=$$(for p in $(FUZZ_PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing: $$missing"; \
+		SUDO=$$([ "$$(id -u)" = 0 ] || echo sudo); \
+		$$SUDO apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
 
 deps-npm: ui/node_modules/.package-lock.json
 
@@ -70,5 +85,18 @@ bench: deps-npm host
 	host/e2e/with-display.sh node host/bench/shell_bench.mjs
 	host/e2e/with-display.sh node host/bench/board_bench.mjs
 
+# Each target runs for FUZZ_SECONDS from the seeds in host/fuzz/corpus; what it learns is kept in
+# $(FUZZ_DIR)/corpus, and a crashing input is left in $(FUZZ_DIR) as crash-*.
+fuzz: deps-fuzz
+	CXX=clang++ cmake -S host/fuzz -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@for target in $(FUZZ_TARGETS); do \
+		seeds=host/fuzz/corpus/$${target#fuzz_}; learned=$(FUZZ_DIR)/corpus/$${target#fuzz_}; \
+		mkdir -p $$learned; \
+		echo "== $$target for $(FUZZ_SECONDS) s"; \
+		(cd $(FUZZ_DIR) && ./$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-max_len=4096 ../$$learned ../$$seeds) || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) ui/build ui/.svelte-kit

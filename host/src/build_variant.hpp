@@ -7,6 +7,10 @@
 // automation support at all and nothing at run time can switch it on.
 namespace dayloom::host::variant {
 
+// Called first of all, before any thread or WebKit exists: removes from the environment what
+// would open the page to tools from outside the program.
+void closeRemoteInspection();
+
 // Whether the web view is made for a WebDriver session to drive.
 bool webViewControlledByAutomation();
 

@@ -12,7 +12,8 @@
 namespace dayloom::host {
 
 // The body of one host operation. It answers through `reply`, at once or later from the main
-// thread, exactly once.
+// thread, exactly once. The call stays alive until it has been answered, so a body may keep a
+// reference to it (a large body need not be copied) for as long as it has not replied.
 using Operation = std::function<void(const HostCall& call, Reply reply)>;
 
 struct Service {

@@ -47,66 +47,225 @@ bool carriesChannelKey(std::string_view sentHex, const ChannelKey& key) {
     return difference == 0;
 }
 
-std::variant<WireCall, WireError> decodeWireCall(std::string_view message) {
-    const nlohmann::json parsed = nlohmann::json::parse(message, nullptr, false);
-    if (!parsed.is_object()) return WireError{"the call is not a JSON object"};
-    WireCall wire;
-    if (auto it = parsed.find("key"); it != parsed.end() && it->is_string()) {
-        wire.key = it->get<std::string>();
+std::optional<SplitMessage> splitMessage(std::string_view message) {
+    std::array<std::string_view, 5> lines;
+    for (std::string_view& line : lines) {
+        const std::size_t end = message.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;
+        line = message.substr(0, end);
+        message.remove_prefix(end + 1);
     }
-    const auto operation = parsed.find("operation");
-    if (operation == parsed.end() || !operation->is_string()) {
-        return WireError{"the call names no operation"};
-    }
-    wire.call.operation = operation->get<std::string>();
-    for (auto [field, target] : {std::pair{"success", &wire.call.successCallback},
-                                 std::pair{"failure", &wire.call.failureCallback}}) {
-        const auto it = parsed.find(field);
-        if (it == parsed.end() || !it->is_number_unsigned() ||
-            it->get<std::uint64_t>() > UINT32_MAX) {
-            return WireError{std::string("the call has no ") + field + " callback"};
-        }
-        *target = it->get<std::uint32_t>();
-    }
-    if (auto bytes = parsed.find("bytes"); bytes != parsed.end()) {
-        std::optional<Bytes> decoded;
-        if (bytes->is_string()) decoded = base64Decode(bytes->get<std::string>());
-        if (!decoded) return WireError{"the call's bytes are not Base64"};
-        wire.call.body = std::move(*decoded);
-    } else if (auto args = parsed.find("args"); args != parsed.end()) {
-        wire.call.body = *args;
-    } else {
-        wire.call.body = nlohmann::json::object();
-    }
-    if (auto headers = parsed.find("headers"); headers != parsed.end() && headers->is_object()) {
-        for (const auto& [name, value] : headers->items()) {
-            if (!value.is_string()) return WireError{"header " + name + " is not text"};
-            wire.call.headers.emplace(name, value.get<std::string>());
-        }
-    }
-    return wire;
+    return SplitMessage{{lines[0], lines[1], lines[2], lines[3], lines[4]}, message};
 }
 
-std::string encodeWireAnswer(const HostCall& call, const Answer& answer) {
-    nlohmann::json reply;
-    reply["callback"] = answer.ok ? call.successCallback : call.failureCallback;
+namespace {
+
+std::optional<std::uint32_t> callbackId(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the "\uXXXX" escape whose backslash is at text[at], or nothing.
+std::optional<unsigned> escapedUnit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at + 1] != 'u') return std::nullopt;
+    unsigned unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0) return std::nullopt;
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
+std::string loneSurrogateText(unsigned unit) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string escape = "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) escape += kDigits[(unit >> shift) & 15];
+    return "hold a lone surrogate (" + escape + "), which is not text";
+}
+
+// nlohmann's parse errors start with their own category and number, of no use to a reader.
+std::string parseErrorText(const std::string& what) {
+    const std::size_t at = what.find("parse error");
+    return at == std::string::npos ? what : what.substr(at);
+}
+
+std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error) {
+    if (auto refusal = jsonTextRefusal(text)) {
+        error = *refusal;
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& failure) {
+        error = "are not JSON: " + parseErrorText(failure.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> jsonTextRefusal(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inString) {
+            if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > kMaxArgumentDepth) {
+                    return "are nested deeper than " + std::to_string(kMaxArgumentDepth) +
+                           " levels";
+                }
+            } else if ((c == ']' || c == '}') && depth > 0) {
+                --depth;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+        } else if (c == '\\') {
+            const std::optional<unsigned> unit = escapedUnit(text, i);
+            if (!unit) {
+                ++i;  // a one-character escape; the parser judges it
+                continue;
+            }
+            if (*unit >= 0xDC00 && *unit <= 0xDFFF) return loneSurrogateText(*unit);
+            if (*unit >= 0xD800 && *unit <= 0xDBFF) {
+                const std::optional<unsigned> low = escapedUnit(text, i + 6);
+                if (i + 6 >= text.size() || text[i + 6] != '\\' || !low || *low < 0xDC00 ||
+                    *low > 0xDFFF) {
+                    return loneSurrogateText(*unit);
+                }
+                i += 6;
+            }
+            i += 5;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string printableName(std::string_view name) {
+    std::string shown;
+    for (char c : name.substr(0, 100)) {
+        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+    return shown;
+}
+
+DecodedCall decodeCall(const CallParts& parts, ArrivedBody body, const ChannelKey& key) {
+    if (!carriesChannelKey(parts.key, key)) {
+        return DroppedCall{"it did not carry this start's channel key"};
+    }
+    const std::optional<std::uint32_t> success = callbackId(parts.success);
+    const std::optional<std::uint32_t> failure = callbackId(parts.failure);
+    if (!success || !failure) return DroppedCall{"it names no callbacks to answer"};
+    auto refuse = [&](std::string text) { return RefusedCall{*failure, std::move(text)}; };
+
+    HostCall call;
+    call.successCallback = *success;
+    call.failureCallback = *failure;
+    if (parts.operation.empty()) return refuse("the call names no operation");
+    call.operation = std::string(parts.operation);
+    std::string error;
+    if (!parts.headers.empty()) {
+        const std::optional<nlohmann::json> headers = parseJson(parts.headers, error);
+        if (!headers) return refuse("the headers of " + call.operation + " " + error);
+        if (!headers->is_object())
+            return refuse("the headers of " + call.operation + " are not a record");
+        for (const auto& [name, value] : headers->items()) {
+            if (!value.is_string()) {
+                return refuse("header " + name + " of " + call.operation + " is not text");
+            }
+            call.headers.emplace(name, value.get<std::string>());
+        }
+    }
+    if (Bytes* bytes = std::get_if<Bytes>(&body)) {
+        call.body = std::move(*bytes);
+        return call;
+    }
+    const std::string_view args = std::get<std::string_view>(body);
+    if (args.empty()) {
+        call.body = nlohmann::json::object();
+        return call;
+    }
+    std::optional<nlohmann::json> parsed = parseJson(args, error);
+    if (!parsed) return refuse("the arguments of " + call.operation + " " + error);
+    call.body = std::move(*parsed);
+    return call;
+}
+
+std::string_view answerKindName(AnswerKind kind) {
+    switch (kind) {
+        case AnswerKind::Json:
+            return "json";
+        case AnswerKind::Text:
+            return "text";
+        case AnswerKind::Bytes:
+            return "bytes";
+    }
+    return "json";
+}
+
+WireAnswer encodeWireAnswer(const HostCall& call, Answer answer) {
+    WireAnswer wire;
+    wire.callback = answer.ok ? call.successCallback : call.failureCallback;
     std::visit(
-        [&](const auto& value) {
+        [&](auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, nlohmann::json>) {
-                reply["kind"] = "json";
-                reply["body"] = value;
+                wire.kind = AnswerKind::Json;
+                // Texts from the file system need not be UTF-8; replace what is not.
+                wire.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                reply["kind"] = "text";
-                reply["body"] = value;
+                wire.kind = AnswerKind::Text;
+                wire.body = sanitizeUtf8(value);
             } else {
-                reply["kind"] = "bytes";
-                reply["body"] = base64Encode(value);
+                wire.kind = AnswerKind::Bytes;
+                wire.bytes = std::move(value);
             }
         },
         answer.value);
-    // Texts from the file system need not be UTF-8; replace what is not rather than throw.
-    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return wire;
+}
+
+bool fetchedSeparately(const WireAnswer& answer) {
+    return answer.kind == AnswerKind::Bytes && answer.bytes.size() > kInlineBytesLimit;
+}
+
+std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> ticket) {
+    std::string reply = "{\"callback\":" + std::to_string(answer.callback) + ",\"kind\":\"" +
+                        std::string(answerKindName(answer.kind)) + "\",";
+    switch (answer.kind) {
+        case AnswerKind::Json:
+            reply += "\"body\":" + answer.body;
+            break;
+        case AnswerKind::Text:
+            reply += "\"body\":" + nlohmann::json(answer.body).dump();
+            break;
+        case AnswerKind::Bytes:
+            if (ticket) {
+                reply += "\"ticket\":" + std::to_string(*ticket);
+            } else {
+                reply += "\"body\":\"" + base64Encode(answer.bytes) + "\"";
+            }
+            break;
+    }
+    return reply + "}";
 }
 
 }  // namespace dayloom::host

@@ -21,22 +21,84 @@ std::string channelKeyHex(const ChannelKey& key);
 // depend on where they differ, so a page cannot guess the key byte by byte.
 bool carriesChannelKey(std::string_view sentHex, const ChannelKey& key);
 
-struct WireError {
-    std::string message;
+// How deep the arguments of a call may nest. The pages send flat records; the limit keeps a
+// hostile text from costing more than its length.
+inline constexpr std::size_t kMaxArgumentDepth = 64;
+
+// The parts of a call as they arrive, still undecoded. A call travels either as one text
+// message (see splitMessage) or, when its body is raw bytes, as a request to the host's
+// call endpoint whose headers carry these parts.
+struct CallParts {
+    std::string_view key;
+    std::string_view success;  // decimal callback ids
+    std::string_view failure;
+    std::string_view operation;
+    std::string_view headers;  // a JSON record of texts, or empty for none
 };
 
-// One message of the page channel, as the bridge writes it:
-//   {"key": hex, "operation": name, "args": {...} | "bytes": base64,
-//    "headers": {name: text}, "success": id, "failure": id}
-struct WireCall {
-    std::string key;
-    HostCall call;
+// A text message holds the parts line by line, the arguments' JSON text last:
+//   key \n success \n failure \n operation \n headers \n args
+// so the key is read and checked before anything else of the message is looked at.
+struct SplitMessage {
+    CallParts parts;
+    std::string_view args;
+};
+std::optional<SplitMessage> splitMessage(std::string_view message);
+
+// A call that is not answered at all: it lacks this start's key, or names no callback that an
+// answer could reach. The reason is for the diagnostic line and names no key.
+struct DroppedCall {
+    std::string reason;
 };
 
-std::variant<WireCall, WireError> decodeWireCall(std::string_view message);
+// A call with a key and callbacks whose other parts cannot be read; it is answered with this
+// failure text.
+struct RefusedCall {
+    std::uint32_t failureCallback = 0;
+    std::string text;
+};
 
-// The reply the bridge takes back: {"callback": id, "kind": "json"|"text"|"bytes", "body": ...},
-// raw bytes in Base64 so that every byte value travels exactly.
-std::string encodeWireAnswer(const HostCall& call, const Answer& answer);
+using DecodedCall = std::variant<HostCall, RefusedCall, DroppedCall>;
+
+// The body as it arrived: the arguments' JSON text, or raw bytes.
+using ArrivedBody = std::variant<std::string_view, Bytes>;
+
+// Checks the key first, then the callbacks, and only then reads the operation, the headers and
+// the arguments.
+DecodedCall decodeCall(const CallParts& parts, ArrivedBody body, const ChannelKey& key);
+
+// Why a JSON text may not be parsed, or nothing: it nests deeper than kMaxArgumentDepth, or a
+// "\u" escape names half of a surrogate pair without the other half. One pass, no recursion.
+std::optional<std::string> jsonTextRefusal(std::string_view text);
+
+// An operation name as it may appear in a diagnostic line: at most 100 characters, control
+// characters replaced.
+std::string printableName(std::string_view name);
+
+// The answer as it travels back. Over the message channel the reply is the JSON record
+// {"callback": id, "kind": "json"|"text"|"bytes", "body": ...}. Raw bytes up to
+// kInlineBytesLimit go in it as Base64, which costs less than a second round trip; larger ones
+// are left for the page to fetch, and the record carries "ticket" in place of "body".
+enum class AnswerKind { Json, Text, Bytes };
+
+struct WireAnswer {
+    std::uint32_t callback = 0;
+    AnswerKind kind = AnswerKind::Json;
+    std::string body;  // the JSON or the text; empty for bytes
+    Bytes bytes;
+};
+
+inline constexpr std::size_t kInlineBytesLimit = 64 * 1024;
+
+WireAnswer encodeWireAnswer(const HostCall& call, Answer answer);
+
+// Whether the answer's raw bytes are too many to travel inside the message reply.
+bool fetchedSeparately(const WireAnswer& answer);
+
+std::string_view answerKindName(AnswerKind kind);
+
+// The reply text of the message channel. Raw bytes go in it unless `ticket` names where the page
+// fetches them.
+std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> ticket);
 
 }  // namespace dayloom::host

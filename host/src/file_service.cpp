@@ -1,6 +1,9 @@
 #include "file_service.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +53,9 @@ std::optional<std::string> textArgument(const nlohmann::json& args, std::string_
 
 // The common checks of every path the service receives; nothing when the path may be used.
 std::optional<std::string> pathRefusal(std::string_view path, const PathAdmission& admits) {
+    // The system reads a path only up to its first NUL: "/etc/hostname\0.json" would name
+    // /etc/hostname, which no scope was asked about.
+    if (path.find('\0') != std::string_view::npos) return "path must not contain a NUL character";
     if (hasParentPart(path)) {
         return "cannot traverse directory, rewrite the path without the use of `../`";
     }
@@ -114,18 +120,144 @@ std::string writeTarget(const std::string& path) {
     return path;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryNoiseDigits = 12;
+
+// The part of every temporary name of `target` before its random digits: ".doc.json.tmp-".
+// A long name is cut (at a character boundary) so that the temporary's name still fits where
+// the target's does.
+std::string temporaryPrefixFor(const std::filesystem::path& target) {
+    std::string stem = target.filename().string();
+    const std::size_t room = NAME_MAX - 1 - kTemporaryMark.size() - kTemporaryNoiseDigits;
+    if (stem.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem.resize(cut);
+    }
+    return "." + stem + std::string(kTemporaryMark);
+}
+
 std::string temporaryNameBeside(const std::filesystem::path& target) {
-    std::array<std::uint8_t, 6> noise{};
+    std::array<std::uint8_t, kTemporaryNoiseDigits / 2> noise{};
     if (getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
         noise = {};
     }
-    std::string suffix;
+    std::string name = temporaryPrefixFor(target);
     for (std::uint8_t byte : noise) {
         static constexpr char kDigits[] = "0123456789abcdef";
-        suffix += kDigits[byte >> 4];
-        suffix += kDigits[byte & 15];
+        name += kDigits[byte >> 4];
+        name += kDigits[byte & 15];
     }
-    return (target.parent_path() / ("." + target.filename().string() + ".tmp-" + suffix)).string();
+    return (target.parent_path() / name).string();
+}
+
+bool isTemporaryOf(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + kTemporaryNoiseDigits || !entry.starts_with(prefix)) {
+        return false;
+    }
+    return entry.substr(prefix.size()).find_first_not_of("0123456789abcdef") ==
+           std::string_view::npos;
+}
+
+// Removes the temporaries that earlier writes of `target` left when they were killed. Every
+// write holds an exclusive lock on its temporary until it has renamed it, and the system drops
+// the lock of a process that died, so a temporary whose lock can be taken belongs to nobody.
+void removeAbandonedTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    DIR* listing = ::fdopendir(dirFd);
+    if (listing == nullptr) {
+        ::close(dirFd);
+        return;
+    }
+    const std::string prefix = temporaryPrefixFor(target);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryOf(entry->d_name, prefix)) continue;
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // The name must still be the file that was locked: a write may have renamed it to the
+        // target meanwhile.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
+// The file a write fills before it replaces the target. Where the system allows, it has no
+// name until it is complete, so a write killed midway leaves nothing behind; elsewhere it is
+// a named temporary that the next write of the same target removes.
+struct Temporary {
+    int fd = -1;
+    std::string name;  // empty while the file is still anonymous
+    int error = 0;
+};
+
+bool anonymousFilesCanBeNamed() {
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+Temporary createTemporary(const std::string& target) {
+    Temporary temporary;
+    if (anonymousFilesCanBeNamed()) {
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+        temporary.fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (temporary.fd >= 0) {
+            ::flock(temporary.fd, LOCK_EX);
+            return temporary;
+        }
+        // File systems without anonymous files answer one of these; any other error is the
+        // folder's own and a named file would meet it too.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            temporary.error = errno;
+            return temporary;
+        }
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary.name = temporaryNameBeside(target);
+        temporary.fd =
+            ::open(temporary.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temporary.fd >= 0) {
+            ::flock(temporary.fd, LOCK_EX);
+            return temporary;
+        }
+        if (errno != EEXIST) break;
+    }
+    temporary.error = errno;
+    temporary.name.clear();
+    return temporary;
+}
+
+// Gives a complete anonymous temporary a name beside the target, ready to be renamed over it.
+bool nameTemporary(Temporary& temporary, const std::string& target) {
+    if (!temporary.name.empty()) return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = temporaryNameBeside(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.name = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Closes the temporary (which releases its lock) and removes its name, if it has one.
+void discardTemporary(Temporary& temporary) {
+    if (!temporary.name.empty()) ::unlink(temporary.name.c_str());
+    ::close(temporary.fd);
 }
 
 void syncDirectoryOf(const std::filesystem::path& file) {
@@ -160,20 +292,16 @@ Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
         if (probe < 0) return fail(openFailure(shownPath, errno));
         ::close(probe);
     }
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = temporaryNameBeside(target);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        const int error = errno;
+    removeAbandonedTemporaries(target);
+    Temporary temporary = createTemporary(target);
+    if (temporary.fd < 0) {
+        const int error = temporary.error;
         if (exists && (error == EACCES || error == EPERM)) {
             return writeInPlace(shownPath, target, bytes);
         }
         return fail(openFailure(shownPath, error));
     }
+    const int fd = temporary.fd;
     if (exists) {
         ::fchmod(fd, existing.st_mode & 07777);
         // Only a privileged process can give the file back to its owner; others keep theirs.
@@ -181,22 +309,15 @@ Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
             [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
         }
     }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || !nameTemporary(temporary, target) ||
+        ::rename(temporary.name.c_str(), target.c_str()) != 0) {
         const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        discardTemporary(temporary);
         return fail(writeFailure(shownPath, error));
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return fail(writeFailure(shownPath, error));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return fail(writeFailure(shownPath, error));
-    }
+    // The lock is held until the rename is done, so no other write takes the temporary for
+    // abandoned while it still has its name. The bytes have reached the disk already.
+    ::close(fd);
     syncDirectoryOf(target);
     return succeed();
 }

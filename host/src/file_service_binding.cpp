@@ -41,7 +41,8 @@ Service fileServiceFor(Host& host) {
     service.operations["makeDirectory"] = inBackground(&makeDirectory);
     service.operations["loadTextFile"] = inBackground(&loadTextFile);
     service.operations["storeTextFile"] = [admits](const HostCall& call, Reply reply) {
-        runInBackground([admits, call] { return storeTextFile(call, admits); }, std::move(reply));
+        // The call outlives its answer, and its bytes may be a whole document: no copy.
+        runInBackground([admits, &call] { return storeTextFile(call, admits); }, std::move(reply));
     };
     return service;
 }

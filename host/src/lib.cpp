@@ -129,6 +129,7 @@ bool openMainWindow(Host& host) {
 }
 
 void runHost() {
+    variant::closeRemoteInspection();
     HostBuilder builder = createHostBuilder();
     registerService(builder, {std::string(context::services::file), PageScript::None});
     registerService(builder, {std::string(context::services::dialog), PageScript::Dialog});

@@ -1,11 +1,22 @@
+// The page-to-host channel. Calls travel as text messages of the script message handler, which
+// is the quickest way for the many small calls. Many raw bytes do not: a script message turns
+// them into text and back, which for a whole document costs seconds on the main thread. A call
+// whose body is raw bytes is therefore a request to the host's call endpoint with the bytes as
+// its body, and a large answer made of raw bytes is left for the page to fetch from there.
+// Bodies are read and decoded on worker threads.
 #include "page_channel.hpp"
 
+#include <libsoup/soup.h>
+
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "channel_wire.hpp"
 #include "page_scripts.hpp"
 #include "page_serving.hpp"
+#include "task_runtime.hpp"
 
 namespace dayloom::host {
 namespace {
@@ -18,22 +29,28 @@ void addPageScript(WebKitUserContentManager* manager, const std::string& source)
     webkit_user_content_manager_add_script(manager, script);
 }
 
-// Sends one answer to the page, at most once, even if an operation were to answer twice.
-struct PendingReply {
-    WebKitScriptMessageReply* reply;
-    JSCContext* jsContext;
-    bool answered = false;
-
-    PendingReply(WebKitScriptMessageReply* r, JSCValue* value)
-        : reply(webkit_script_message_reply_ref(r)),
-          jsContext(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))) {}
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
-    ~PendingReply() {
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(jsContext);
-    }
+// Raw bytes answered over the message channel wait here until the page fetches them. A page
+// that reloads before it fetches them never will, so old ones are let go.
+struct WaitingBytes {
+    Bytes bytes;
+    std::chrono::steady_clock::time_point since;
 };
+constexpr auto kBytesWaitAtMost = std::chrono::minutes(2);
+
+struct Channel {
+    Host* host = nullptr;
+    std::map<std::uint64_t, WaitingBytes> waiting;
+    std::uint64_t lastTicket = 0;
+};
+
+std::uint64_t keepForFetching(Channel& channel, Bytes bytes) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(channel.waiting,
+                  [now](const auto& entry) { return now - entry.second.since > kBytesWaitAtMost; });
+    const std::uint64_t ticket = ++channel.lastTicket;
+    channel.waiting.emplace(ticket, WaitingBytes{std::move(bytes), now});
+    return ticket;
+}
 
 bool isOwnPage(WebKitWebView* webView) {
     const char* uri = webView != nullptr ? webkit_web_view_get_uri(webView) : nullptr;
@@ -43,42 +60,198 @@ bool isOwnPage(WebKitWebView* webView) {
     return address.starts_with(prefix) || address == kPageOrigin;
 }
 
-gboolean onHostCall(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                    gpointer data) {
-    Host& host = *static_cast<Host*>(data);
-    if (!jsc_value_is_string(value)) {
-        std::fputs("dayloom: dropped a host call that is not a text message\n", stderr);
-        return TRUE;
-    }
-    g_autofree char* text = jsc_value_to_string(value);
-    auto decoded = decodeWireCall(text);
-    if (const auto* error = std::get_if<WireError>(&decoded)) {
-        std::fprintf(stderr, "dayloom: dropped a malformed host call: %s\n",
-                     error->message.c_str());
-        return TRUE;
-    }
-    auto& wire = std::get<WireCall>(decoded);
-    if (!carriesChannelKey(wire.key, host.builder.channelKey)) {
-        std::fprintf(stderr,
-                     "dayloom: dropped a call of %s that did not carry this start's channel "
-                     "key\n",
-                     wire.call.operation.c_str());
-        return TRUE;
-    }
-    auto pending = std::make_shared<PendingReply>(reply, value);
-    auto call = std::make_shared<HostCall>(std::move(wire.call));
-    const Reply answer = [pending, call](Answer result) {
-        if (pending->answered) return;
-        pending->answered = true;
-        const std::string encoded = encodeWireAnswer(*call, result);
-        g_autoptr(JSCValue) replyValue = jsc_value_new_string(pending->jsContext, encoded.c_str());
-        webkit_script_message_reply_return_value(pending->reply, replyValue);
+void reportDropped(std::string_view reason) {
+    std::fprintf(stderr, "dayloom: dropped a host call: %s\n", std::string(reason).c_str());
+}
+
+// Routes a decoded call; `deliver` takes its one answer on the main thread. The call is kept
+// alive until then, as operations may rely on.
+void routeDecoded(Host& host, HostCall decoded, std::function<void(WireAnswer)> deliver) {
+    auto call = std::make_shared<HostCall>(std::move(decoded));
+    auto answered = std::make_shared<bool>(false);
+    const Reply reply = [call, answered, deliver = std::move(deliver)](Answer result) {
+        if (*answered) return;
+        *answered = true;
+        deliver(encodeWireAnswer(*call, std::move(result)));
     };
     const Caller caller{
         host.main.label, host.main.label,
         isOwnPage(host.main.webView) ? context::PageOrigin::Own : context::PageOrigin::Remote};
-    routeCall(host.context.permissions, host.services, caller, *call, answer);
+    routeCall(host.context.permissions, host.services, caller, *call, reply);
+}
+
+gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                       gpointer data) {
+    Channel& channel = *static_cast<Channel*>(data);
+    if (!jsc_value_is_string(value)) {
+        reportDropped("it is not a text message");
+        return TRUE;
+    }
+    g_autofree char* text = jsc_value_to_string(value);
+    const std::optional<SplitMessage> message = splitMessage(text);
+    if (!message) {
+        reportDropped("it did not carry this start's channel key");
+        return TRUE;
+    }
+    DecodedCall decoded =
+        decodeCall(message->parts, message->args, channel.host->builder.channelKey);
+    if (const auto* dropped = std::get_if<DroppedCall>(&decoded)) {
+        reportDropped(dropped->reason);
+        return TRUE;
+    }
+    webkit_script_message_reply_ref(reply);
+    JSCContext* jsContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    auto deliver = [&channel, reply, jsContext](WireAnswer answer) {
+        std::optional<std::uint64_t> ticket;
+        if (fetchedSeparately(answer)) ticket = keepForFetching(channel, std::move(answer.bytes));
+        const std::string encoded = messageReply(answer, ticket);
+        g_autoptr(JSCValue) replyValue = jsc_value_new_string(jsContext, encoded.c_str());
+        webkit_script_message_reply_return_value(reply, replyValue);
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(jsContext);
+    };
+    if (const auto* refused = std::get_if<RefusedCall>(&decoded)) {
+        HostCall call;
+        call.failureCallback = refused->failureCallback;
+        deliver(encodeWireAnswer(call, fail(refused->text)));
+        return TRUE;
+    }
+    routeDecoded(*channel.host, std::move(std::get<HostCall>(decoded)),
+                 [deliver](WireAnswer answer) { deliver(std::move(answer)); });
     return TRUE;
+}
+
+// The call endpoint's answers.
+void finishWith(WebKitURISchemeRequest* request, GBytes* body, const WireAnswer* answer) {
+    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
+    g_autoptr(WebKitURISchemeResponse) response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, "application/octet-stream");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                                std::string(kPageOrigin).c_str());
+    soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+    if (answer != nullptr) {
+        soup_message_headers_append(headers, "Access-Control-Expose-Headers",
+                                    "Dayloom-Callback, Dayloom-Kind");
+        soup_message_headers_append(headers, "Dayloom-Callback",
+                                    std::to_string(answer->callback).c_str());
+        soup_message_headers_append(headers, "Dayloom-Kind",
+                                    std::string(answerKindName(answer->kind)).c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+}
+
+GBytes* bytesOf(Bytes bytes) {
+    auto* owned = new Bytes(std::move(bytes));
+    return g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); },
+        owned);
+}
+
+GBytes* bodyOf(WireAnswer& answer) {
+    if (answer.kind == AnswerKind::Bytes) return bytesOf(std::move(answer.bytes));
+    return bytesOf(Bytes(answer.body.begin(), answer.body.end()));
+}
+
+// A dropped request learns nothing: it fails as a request for nothing would.
+void finishDropped(WebKitURISchemeRequest* request, std::string_view reason) {
+    reportDropped(reason);
+    g_autoptr(GError) error =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such resource");
+    webkit_uri_scheme_request_finish_error(request, error);
+}
+
+std::string_view headerOf(SoupMessageHeaders* headers, const char* name) {
+    const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
+    return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+Bytes readWhole(GInputStream* stream) {
+    Bytes bytes;
+    if (stream == nullptr) return bytes;
+    std::array<std::uint8_t, 1 << 16> buffer{};
+    for (;;) {
+        const gssize n =
+            g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, nullptr);
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+    }
+    return bytes;
+}
+
+void answerFetchedBytes(Channel& channel, WebKitURISchemeRequest* request, std::string_view path) {
+    const std::string_view digits = path.substr(std::string_view("/answer/").size());
+    std::uint64_t ticket = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || ticket > UINT64_MAX / 10)
+            return finishDropped(request, "it names no answer");
+        ticket = ticket * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    const auto found = channel.waiting.find(ticket);
+    if (found == channel.waiting.end()) return finishDropped(request, "it names no waiting answer");
+    g_autoptr(GBytes) body = bytesOf(std::move(found->second.bytes));
+    channel.waiting.erase(found);
+    finishWith(request, body, nullptr);
+}
+
+void answerByteCall(Channel& channel, WebKitURISchemeRequest* request, std::string_view path,
+                    SoupMessageHeaders* headers) {
+    struct Pending {
+        std::string key, success, failure, operation, headers;
+        GInputStream* body = nullptr;
+        DecodedCall decoded;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->key = headerOf(headers, "Dayloom-Key");
+    pending->success = headerOf(headers, "Dayloom-Success");
+    pending->failure = headerOf(headers, "Dayloom-Failure");
+    pending->operation = percentDecode(path.substr(std::string_view("/call/").size()));
+    pending->headers = percentDecode(headerOf(headers, "Dayloom-Headers"));
+    pending->body = webkit_uri_scheme_request_get_http_body(request);
+    g_object_ref(request);
+    Host& host = *channel.host;
+    runThenOnMainThread(
+        [pending, key = host.builder.channelKey] {
+            const CallParts parts{pending->key, pending->success, pending->failure,
+                                  pending->operation, pending->headers};
+            pending->decoded = decodeCall(parts, readWhole(pending->body), key);
+        },
+        [pending, request, &host] {
+            if (pending->body != nullptr) g_object_unref(pending->body);
+            auto deliver = [request](WireAnswer answer) {
+                g_autoptr(GBytes) body = bodyOf(answer);
+                finishWith(request, body, &answer);
+                g_object_unref(request);
+            };
+            if (const auto* dropped = std::get_if<DroppedCall>(&pending->decoded)) {
+                finishDropped(request, dropped->reason);
+                g_object_unref(request);
+            } else if (const auto* refused = std::get_if<RefusedCall>(&pending->decoded)) {
+                HostCall call;
+                call.failureCallback = refused->failureCallback;
+                deliver(encodeWireAnswer(call, fail(refused->text)));
+            } else {
+                routeDecoded(host, std::move(std::get<HostCall>(pending->decoded)), deliver);
+            }
+        });
+}
+
+void onEndpointRequest(WebKitURISchemeRequest* request, gpointer data) {
+    Channel& channel = *static_cast<Channel*>(data);
+    // Only the main window's page may call, and only with this start's key; both are checked
+    // before a byte of the body is read.
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    if (webkit_uri_scheme_request_get_web_view(request) != channel.host->main.webView ||
+        !carriesChannelKey(headerOf(headers, "Dayloom-Key"), channel.host->builder.channelKey)) {
+        return finishDropped(request, "it did not carry this start's channel key");
+    }
+    const std::string_view path = webkit_uri_scheme_request_get_path(request);
+    if (path.starts_with("/answer/")) return answerFetchedBytes(channel, request, path);
+    if (path.starts_with("/call/")) return answerByteCall(channel, request, path, headers);
+    finishDropped(request, "it names no part of the call endpoint");
 }
 
 }  // namespace
@@ -99,11 +272,20 @@ void openPageChannel(Host& host) {
         }
     }
     addPageScript(manager, dragRegionPageScript());
-    const std::string channel(kChannelName);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, channel.c_str(),
+    // The channel lives as long as the host, until the process exits.
+    auto* channel = new Channel{&host, {}, 0};
+    const std::string name(kChannelName);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
                                                                            nullptr);
-    g_signal_connect(manager, ("script-message-with-reply-received::" + channel).c_str(),
-                     G_CALLBACK(onHostCall), &host);
+    g_signal_connect(manager, ("script-message-with-reply-received::" + name).c_str(),
+                     G_CALLBACK(onHostMessage), channel);
+
+    const std::string scheme(kCallScheme);
+    webkit_web_context_register_uri_scheme(host.webContext, scheme.c_str(), onEndpointRequest,
+                                           channel, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(host.webContext);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 }  // namespace dayloom::host

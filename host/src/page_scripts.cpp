@@ -25,8 +25,7 @@ constexpr std::string_view kHostBridge = R"JS((() => {
   const channelKey = @KEY@;
   const callbacks = new Map();
   const listeners = new Map();
-  const queue = [];
-  let polling = false;
+  const endpoint = @ENDPOINT@;
 
   const channel = () => window.webkit?.messageHandlers?.[@CHANNEL@];
 
@@ -50,18 +49,25 @@ constexpr std::string_view kHostBridge = R"JS((() => {
     callbacks.delete(id);
   }
 
+  // Calls made before the channel is there wait for it, in order, looking again every 50 ms.
+  const waiting = [];
+  function waitForChannel(go) {
+    waiting.push(go);
+    if (waiting.length > 1) return;
+    const look = () => {
+      if (!channel()) {
+        setTimeout(look, 50);
+        return;
+      }
+      while (waiting.length > 0) waiting.shift()();
+    };
+    setTimeout(look, 50);
+  }
+
   function runCallback(id, value) {
     const callback = callbacks.get(id);
     if (callback) callback(value);
     else console.warn(`[hostBridge] an answer found no callback ${id}`);
-  }
-
-  function toBase64(bytes) {
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
   }
 
   function fromBase64(text) {
@@ -71,26 +77,32 @@ constexpr std::string_view kHostBridge = R"JS((() => {
     return bytes;
   }
 
-  function receive(reply) {
+  // Settles a call from the host's answer record; many raw bytes wait at the endpoint.
+  async function receive(reply) {
     // The host answers a call it dropped with nothing at all.
     if (typeof reply !== 'string') return;
-    const { callback, kind, body } = JSON.parse(reply);
-    runCallback(callback, kind === 'bytes' ? fromBase64(body) : body);
-  }
-
-  function send(message) {
-    channel()
-      .postMessage(JSON.stringify(message))
-      .then(receive, (error) => console.warn('[hostBridge] the channel failed:', error));
-  }
-
-  function flush() {
-    if (!channel()) {
-      setTimeout(flush, 50);
+    const { callback, kind, body, ticket } = JSON.parse(reply);
+    if (kind !== 'bytes') {
+      runCallback(callback, body);
       return;
     }
-    polling = false;
-    while (queue.length > 0) send(queue.shift());
+    if (typeof body === 'string') {
+      runCallback(callback, fromBase64(body));
+      return;
+    }
+    const response = await fetch(`${endpoint}/answer/${ticket}`, {
+      method: 'POST',
+      headers: { 'Dayloom-Key': channelKey },
+    });
+    runCallback(callback, new Uint8Array(await response.arrayBuffer()));
+  }
+
+  async function receiveResponse(response) {
+    const callback = Number(response.headers.get('Dayloom-Callback'));
+    const kind = response.headers.get('Dayloom-Kind');
+    if (kind === 'bytes') runCallback(callback, new Uint8Array(await response.arrayBuffer()));
+    else if (kind === 'json') runCallback(callback, JSON.parse(await response.text()));
+    else runCallback(callback, await response.text());
   }
 
   // Plain text values by lower-case name, from a record, a list of pairs or a Headers object;
@@ -103,6 +115,28 @@ constexpr std::string_view kHostBridge = R"JS((() => {
     return record;
   }
 
+  function send(operation, args, headers, success, failure) {
+    const headerText = headers ? JSON.stringify(headerRecord(headers)) : '';
+    let bytes = null;
+    if (args instanceof ArrayBuffer) bytes = new Uint8Array(args);
+    else if (ArrayBuffer.isView(args))
+      bytes = new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+    if (bytes) {
+      return fetch(`${endpoint}/call/${encodeURIComponent(operation)}`, {
+        method: 'POST',
+        headers: {
+          'Dayloom-Key': channelKey,
+          'Dayloom-Success': String(success),
+          'Dayloom-Failure': String(failure),
+          'Dayloom-Headers': encodeURIComponent(headerText),
+        },
+        body: bytes,
+      }).then(receiveResponse);
+    }
+    const message = [channelKey, success, failure, operation, headerText, JSON.stringify(args ?? {})];
+    return channel().postMessage(message.join('\n')).then(receive);
+  }
+
   function invokeHost(operation, args = {}, options = {}) {
     return new Promise((resolve, reject) => {
       const success = registerCallback((value) => {
@@ -113,21 +147,21 @@ constexpr std::string_view kHostBridge = R"JS((() => {
         callbacks.delete(success);
         reject(error);
       }, true);
-      const message = { key: channelKey, operation, success, failure };
-      if (args instanceof ArrayBuffer) message.bytes = toBase64(new Uint8Array(args));
-      else if (ArrayBuffer.isView(args))
-        message.bytes = toBase64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
-      else message.args = args;
-      if (options && options.headers) message.headers = headerRecord(options.headers);
-      if (queue.length === 0 && channel()) {
-        send(message);
-      } else {
-        queue.push(message);
-        if (!polling) {
-          polling = true;
-          flush();
+      // Whatever goes wrong on the way, the call still settles, with a text that says what.
+      const channelFailed = (error) => {
+        if (callbacks.has(failure)) runCallback(failure, `the host channel failed: ${error}`);
+      };
+      const go = () => {
+        try {
+          send(String(operation), args, options && options.headers, success, failure).catch(
+            channelFailed,
+          );
+        } catch (error) {
+          channelFailed(error);
         }
-      }
+      };
+      if (channel() && waiting.length === 0) go();
+      else waitForChannel(go);
     });
   }
 
@@ -216,6 +250,7 @@ std::string hostBridgeScript(const ChannelKey& key, std::string_view windowLabel
     std::string script(kHostBridge);
     replaceAll(script, "@KEY@", jsString(channelKeyHex(key)));
     replaceAll(script, "@CHANNEL@", jsString(kChannelName));
+    replaceAll(script, "@ENDPOINT@", jsString(kCallEndpoint));
     replaceAll(script, "@LABEL@", jsString(windowLabel));
     return script;
 }

@@ -10,6 +10,11 @@ namespace dayloom::host {
 // The name of the script message handler that carries host calls.
 inline constexpr std::string_view kChannelName = "dayloomHost";
 
+// The host's call endpoint: calls whose body is raw bytes, and raw-byte answers, travel as
+// requests to it. It exists for nothing else.
+inline constexpr std::string_view kCallScheme = "dayloom-host";
+inline constexpr std::string_view kCallEndpoint = "dayloom-host://localhost";
+
 // `hostBridge` with its channel and `currentWindowLabel`; the only place the page learns the
 // channel key.
 std::string hostBridgeScript(const ChannelKey& key, std::string_view windowLabel);

@@ -3,6 +3,8 @@
 // request for a browsing context is answered with the main window's own web view.
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
+
 #include "build_variant.hpp"
 #include "lib.hpp"
 
@@ -28,6 +30,10 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 }
 
 }  // namespace
+
+// WebKitWebDriver reaches the program through the inspector server that it names in
+// WEBKIT_INSPECTOR_SERVER; the HTTP front end of the inspector is no part of a test.
+void closeRemoteInspection() { unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER"); }
 
 bool webViewControlledByAutomation() { return true; }
 

@@ -24,62 +24,138 @@ TEST(ChannelKey, OnlyTheExactKeyPasses) {
     EXPECT_FALSE(carriesChannelKey(channelKeyHex(drawChannelKey()), key));
 }
 
-TEST(WireCall, DecodesAnArgumentCall) {
-    const auto decoded = decodeWireCall(
-        R"({"key":"ab","operation":"host:fileService.fileExists","args":{"path":"/tmp"},)"
-        R"("success":1,"failure":4294967295})");
-    ASSERT_TRUE(std::holds_alternative<WireCall>(decoded));
-    const WireCall& wire = std::get<WireCall>(decoded);
-    EXPECT_EQ(wire.key, "ab");
-    EXPECT_EQ(wire.call.operation, "host:fileService.fileExists");
-    EXPECT_EQ(std::get<nlohmann::json>(wire.call.body)["path"], "/tmp");
-    EXPECT_EQ(wire.call.successCallback, 1u);
-    EXPECT_EQ(wire.call.failureCallback, 4294967295u);
+const ChannelKey kKey = drawChannelKey();
+
+std::string message(std::string_view args, std::string_view success = "1",
+                    std::string_view failure = "4294967295",
+                    std::string_view operation = "host:fileService.fileExists",
+                    std::string_view headers = "", std::string key = channelKeyHex(kKey)) {
+    return key + "\n" + std::string(success) + "\n" + std::string(failure) + "\n" +
+           std::string(operation) + "\n" + std::string(headers) + "\n" + std::string(args);
+}
+
+DecodedCall decodeMessage(const std::string& text) {
+    const std::optional<SplitMessage> split = splitMessage(text);
+    if (!split) return DroppedCall{"not split"};
+    return decodeCall(split->parts, split->args, kKey);
+}
+
+std::string refusal(const DecodedCall& decoded) {
+    const auto* refused = std::get_if<RefusedCall>(&decoded);
+    EXPECT_NE(refused, nullptr);
+    return refused != nullptr ? refused->text : std::string();
+}
+
+TEST(WireCall, DecodesAnArgumentMessage) {
+    const DecodedCall decoded =
+        decodeMessage(message(R"({"path":"/tmp/a\nb \u00e9\ud83d\ude00"})"));
+    ASSERT_TRUE(std::holds_alternative<HostCall>(decoded));
+    const HostCall& call = std::get<HostCall>(decoded);
+    EXPECT_EQ(call.operation, "host:fileService.fileExists");
+    EXPECT_EQ(std::get<nlohmann::json>(call.body)["path"], "/tmp/a\nb \xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(call.successCallback, 1u);
+    EXPECT_EQ(call.failureCallback, 4294967295u);
 }
 
 TEST(WireCall, DecodesRawBytesAndHeadersExactly) {
-    const auto decoded = decodeWireCall(
-        R"({"key":"k","operation":"op","bytes":"AP+AwQ==","headers":{"path":"%2Ftmp%2Fa"},)"
-        R"("success":2,"failure":3})");
-    ASSERT_TRUE(std::holds_alternative<WireCall>(decoded));
-    const WireCall& wire = std::get<WireCall>(decoded);
-    EXPECT_EQ(std::get<Bytes>(wire.call.body), (Bytes{0x00, 0xFF, 0x80, 0xC1}));
-    EXPECT_EQ(wire.call.headers.at("path"), "%2Ftmp%2Fa");
+    const std::string key = channelKeyHex(kKey);
+    const CallParts parts{key, "2", "3", "host:fileService.storeTextFile",
+                          R"({"path":"%2Ftmp%2Fa"})"};
+    const DecodedCall decoded = decodeCall(parts, Bytes{0x00, 0xFF, 0x80, 0xC1}, kKey);
+    ASSERT_TRUE(std::holds_alternative<HostCall>(decoded));
+    const HostCall& call = std::get<HostCall>(decoded);
+    EXPECT_EQ(std::get<Bytes>(call.body), (Bytes{0x00, 0xFF, 0x80, 0xC1}));
+    EXPECT_EQ(call.headers.at("path"), "%2Ftmp%2Fa");
 }
 
-class MalformedCallTest : public ::testing::TestWithParam<std::string> {};
+TEST(WireCall, AMessageWithoutTheKeyIsDroppedBeforeItsArgumentsAreRead) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    for (const std::string& text : {message(deep, "1", "2", "op", "", std::string(32, '0')),
+                                    message(deep, "1", "2", "op", "", ""), deep}) {
+        const DecodedCall decoded = decodeMessage(text);
+        ASSERT_TRUE(std::holds_alternative<DroppedCall>(decoded));
+    }
+}
 
-TEST_P(MalformedCallTest, IsRefusedWithAReason) {
-    const auto decoded = decodeWireCall(GetParam());
-    ASSERT_TRUE(std::holds_alternative<WireError>(decoded));
-    EXPECT_FALSE(std::get<WireError>(decoded).message.empty());
+TEST(WireCall, ArgumentsNestedTooDeeplyAreRefusedWithTheFailureCallback) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const DecodedCall decoded = decodeMessage(message(deep, "5", "6"));
+    ASSERT_TRUE(std::holds_alternative<RefusedCall>(decoded));
+    EXPECT_EQ(std::get<RefusedCall>(decoded).failureCallback, 6u);
+    EXPECT_EQ(refusal(decoded),
+              "the arguments of host:fileService.fileExists are nested deeper than 64 levels");
+    const std::string limit = std::string(64, '[') + std::string(64, ']');
+    EXPECT_TRUE(std::holds_alternative<HostCall>(decodeMessage(message(limit))));
+    // Brackets inside texts are no nesting.
+    const std::string quoted = "{\"path\":\"" + std::string(100, '[') + "\\\"\"}";
+    EXPECT_TRUE(std::holds_alternative<HostCall>(decodeMessage(message(quoted))));
+}
+
+TEST(WireCall, ALoneSurrogateIsRefusedWithAText) {
+    EXPECT_EQ(refusal(decodeMessage(message(R"({"path":"/tmp/\ud800"})"))),
+              "the arguments of host:fileService.fileExists hold a lone surrogate (\\ud800), "
+              "which is not text");
+    EXPECT_EQ(refusal(decodeMessage(message(R"({"path":"\udc00x"})"))),
+              "the arguments of host:fileService.fileExists hold a lone surrogate (\\udc00), "
+              "which is not text");
+    EXPECT_EQ(refusal(decodeMessage(message(R"({"path":"\ud800\u0041"})"))),
+              "the arguments of host:fileService.fileExists hold a lone surrogate (\\ud800), "
+              "which is not text");
+    EXPECT_EQ(refusal(decodeMessage(message("{}", "1", "2", "op", R"({"path":"\udbff"})"))),
+              "the headers of op hold a lone surrogate (\\udbff), which is not text");
+}
+
+struct Malformed {
+    std::string text;
+    bool answered;
+};
+
+class MalformedCallTest : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedCallTest, IsDroppedOrRefusedWithAReason) {
+    const DecodedCall decoded = decodeMessage(GetParam().text);
+    if (GetParam().answered) {
+        EXPECT_FALSE(refusal(decoded).empty());
+    } else {
+        EXPECT_TRUE(std::holds_alternative<DroppedCall>(decoded));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, MalformedCallTest,
-    ::testing::Values("", "not json", "[]", R"({"operation":"x","success":1})",
-                      R"({"success":1,"failure":2})",
-                      R"({"operation":"x","success":-1,"failure":2})",
-                      R"({"operation":"x","success":1,"failure":4294967296})",
-                      R"({"operation":"x","success":1,"failure":2,"bytes":"%%%"})",
-                      R"({"operation":"x","success":1,"failure":2,"headers":{"path":3}})"));
+    ::testing::Values(Malformed{"", false}, Malformed{"not a message", false},
+                      Malformed{message("{}", "", "2"), false},
+                      Malformed{message("{}", "-1", "2"), false},
+                      Malformed{message("{}", "1", "4294967296"), false},
+                      Malformed{message("{}", "1", "99999999999"), false},
+                      Malformed{message("{}", "1", "2", ""), true},
+                      Malformed{message("not json"), true}, Malformed{message("{\"a\":"), true},
+                      Malformed{message("\"\xFF\""), true},
+                      Malformed{message("{}", "1", "2", "op", R"({"path":3})"), true},
+                      Malformed{message("{}", "1", "2", "op", "[]"), true}));
 
 TEST(WireAnswer, MarksSuccessAndFailureAndTheBodyKind) {
     HostCall call;
     call.successCallback = 7;
     call.failureCallback = 8;
-    const auto bytes =
-        nlohmann::json::parse(encodeWireAnswer(call, succeed(Bytes{0xEF, 0xBB, 0xBF, 0xFF})));
-    EXPECT_EQ(bytes["callback"], 7);
-    EXPECT_EQ(bytes["kind"], "bytes");
-    EXPECT_EQ(base64Decode(bytes["body"].get<std::string>()), (Bytes{0xEF, 0xBB, 0xBF, 0xFF}));
-    const auto failure = nlohmann::json::parse(encodeWireAnswer(call, fail("window not found")));
-    EXPECT_EQ(failure["callback"], 8);
-    EXPECT_EQ(failure["kind"], "text");
-    EXPECT_EQ(failure["body"], "window not found");
-    const auto value = nlohmann::json::parse(encodeWireAnswer(call, succeed(true)));
-    EXPECT_EQ(value["kind"], "json");
-    EXPECT_EQ(value["body"], true);
+    const WireAnswer bytes = encodeWireAnswer(call, succeed(Bytes{0xEF, 0xBB, 0xBF, 0xFF}));
+    EXPECT_EQ(bytes.callback, 7u);
+    EXPECT_EQ(bytes.kind, AnswerKind::Bytes);
+    EXPECT_EQ(bytes.bytes, (Bytes{0xEF, 0xBB, 0xBF, 0xFF}));
+    EXPECT_EQ(nlohmann::json::parse(messageReply(bytes, std::nullopt)),
+              (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"body", "77u//w=="}}));
+    EXPECT_FALSE(fetchedSeparately(bytes));
+    const WireAnswer many = encodeWireAnswer(call, succeed(Bytes(kInlineBytesLimit + 1, 'x')));
+    EXPECT_TRUE(fetchedSeparately(many));
+    EXPECT_EQ(nlohmann::json::parse(messageReply(many, 42)),
+              (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"ticket", 42}}));
+    const WireAnswer failure = encodeWireAnswer(call, fail("window not found \xFF"));
+    EXPECT_EQ(
+        nlohmann::json::parse(messageReply(failure, std::nullopt)),
+        (nlohmann::json{{"callback", 8}, {"kind", "text"}, {"body", "window not found \uFFFD"}}));
+    const WireAnswer value = encodeWireAnswer(call, succeed(nlohmann::json{{"x", true}}));
+    EXPECT_EQ(nlohmann::json::parse(messageReply(value, std::nullopt)),
+              (nlohmann::json{{"callback", 7}, {"kind", "json"}, {"body", {{"x", true}}}}));
 }
 
 }  // namespace

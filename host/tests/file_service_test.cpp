@@ -1,14 +1,18 @@
 #include "file_service.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace dayloom::host {
 namespace {
@@ -78,6 +82,20 @@ TEST_F(FileServiceTest, EveryOperationRefusesAParentPart) {
               traversal);
     // A name that merely contains two dots is no parent part.
     EXPECT_TRUE(fileExists({{"path", path("a..b")}}, kEveryPath).ok);
+}
+
+TEST_F(FileServiceTest, EveryOperationRefusesAPathHoldingNulBeforeTheScopeCheck) {
+    write(path("hostname"), "real");
+    const std::string text = "path must not contain a NUL character";
+    const std::string cut = path("hostname") + std::string(1, '\0') + ".json";
+    const nlohmann::json args = {{"path", cut}};
+    // Refused before the scope is asked, so no scope sees a path that the system would cut.
+    const PathAdmission asked = [](std::string_view) -> bool { throw std::logic_error("asked"); };
+    EXPECT_EQ(failureText(fileExists(args, asked)), text);
+    EXPECT_EQ(failureText(loadTextFile(args, asked)), text);
+    EXPECT_EQ(failureText(makeDirectory(args, asked)), text);
+    EXPECT_EQ(failureText(storeTextFile(storeCall(path("hostname%00.json"), {'x'}), asked)), text);
+    EXPECT_EQ(contents(path("hostname")), "real");
 }
 
 TEST_F(FileServiceTest, PathsOutsideTheScopeAreForbidden) {
@@ -193,6 +211,57 @@ TEST_F(FileServiceTest, AWriteThatFailsMidwayLeavesTheOldFileWhole) {
     EXPECT_EQ(failureText(answer), "failed to write bytes to file at path: " + path("doc.json") +
                                        " with error: File too large");
     EXPECT_EQ(contents(path("doc.json")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileServiceTest, AWriteKilledMidwayLeavesNoFileBehind) {
+    write(path("doc.json"), "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The size limit's signal kills the writer partway through, as a kill -9 would.
+        struct rlimit noCore {};
+        setrlimit(RLIMIT_CORE, &noCore);
+        struct rlimit limited {};
+        getrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        std::signal(SIGXFSZ, SIG_DFL);
+        storeTextFile(storeCall(path("doc.json"), Bytes(1 << 20, 'y')), kEveryPath);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was meant to be killed";
+    EXPECT_EQ(contents(path("doc.json")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileServiceTest, AWriteRemovesTheTemporariesOfKilledWritesButNotOfRunningOnes) {
+    write(path(".doc.json.tmp-0123456789ab"), "debris of a killed write");
+    write(path(".doc.json.tmp-ba9876543210"), "a write that still runs");
+    write(path(".doc.json.tmp-notrandom"), "not a temporary");
+    write(path(".other.json.tmp-0123456789ab"), "another file's");
+    const int running = open(path(".doc.json.tmp-ba9876543210").c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX), 0);
+    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'n', 'e', 'w'}), kEveryPath).ok);
+    close(running);
+    EXPECT_EQ(contents(path("doc.json")), "new");
+    EXPECT_FALSE(fs::exists(path(".doc.json.tmp-0123456789ab")));
+    EXPECT_TRUE(fs::exists(path(".doc.json.tmp-ba9876543210")));
+    EXPECT_TRUE(fs::exists(path(".doc.json.tmp-notrandom")));
+    EXPECT_TRUE(fs::exists(path(".other.json.tmp-0123456789ab")));
+}
+
+TEST_F(FileServiceTest, StoreWritesTheLongestNameTheFolderAccepts) {
+    const std::string name = std::string(245, 'n') + ".json";
+    ASSERT_EQ(name.size(), 250u);
+    write(path(name), "old");
+    ASSERT_EQ(contents(path(name)), "old") << "the file system takes a name this long";
+    const Answer answer = storeTextFile(storeCall(path(name), {'n', 'e', 'w'}), kEveryPath);
+    ASSERT_TRUE(answer.ok) << failureText(answer);
+    EXPECT_EQ(contents(path(name)), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 

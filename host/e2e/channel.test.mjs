@@ -1,0 +1,69 @@
+// Hostile and malformed calls from the page: none may crash the host, a call without the key
+// is never answered, and every call that the bridge makes settles once with a text that says
+// what was wrong.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { startProgram } from "./harness.mjs";
+
+const stillAnswers = async (app) =>
+  assert.deepEqual(
+    await app.invoke("host:fileService.fileExists", { path: "/" }),
+    {
+      ok: true,
+      value: true,
+    },
+  );
+
+test("a deeply nested message without the key costs nothing and is never answered", async () => {
+  const app = await startProgram();
+  try {
+    const outcomes = await app.runInPage(`
+      const deep = '['.repeat(1000000) + ']'.repeat(1000000);
+      const channel = window.webkit.messageHandlers.dayloomHost;
+      const asText = await channel.postMessage(deep);
+      const asKeylessCall = await channel.postMessage(['', 1, 2, 'host:fileService.fileExists', '', deep].join('\\n'));
+      const endpoint = await fetch('dayloom-host://localhost/call/host%3AfileService.storeTextFile', {
+        method: 'POST', headers: { 'Dayloom-Success': '1', 'Dayloom-Failure': '2' }, body: deep,
+      }).then(() => 'answered', () => 'unanswered');
+      return [asText, asKeylessCall, endpoint];`);
+    assert.deepEqual(outcomes, [null, null, "unanswered"]);
+    await stillAnswers(app);
+  } finally {
+    await app.stop();
+  }
+});
+
+test("arguments nested too deeply are refused with a text", async () => {
+  const app = await startProgram();
+  try {
+    const outcome = await app.runInPage(`
+      let nested = [];
+      for (let i = 0; i < 1000; i++) nested = [nested];
+      return window.hostBridge.invokeHost('host:fileService.fileExists', { path: nested })
+        .then(() => 'fulfilled', (error) => error);`);
+    assert.equal(
+      outcome,
+      "the arguments of host:fileService.fileExists are nested deeper than 64 levels",
+    );
+    await stillAnswers(app);
+  } finally {
+    await app.stop();
+  }
+});
+
+test("a lone surrogate in the arguments settles the call with a text", async () => {
+  const app = await startProgram();
+  try {
+    const outcome = await app.invoke("host:fileService.loadTextFile", {
+      path: "/tmp/\ud800",
+    });
+    assert.deepEqual(outcome, {
+      ok: false,
+      error:
+        "the arguments of host:fileService.loadTextFile hold a lone surrogate (\\ud800), which is not text",
+    });
+  } finally {
+    await app.stop();
+  }
+});
