@@ -72,6 +72,15 @@ export const exists = (app, selector) =>
 
 export const editorOpen = (app) => exists(app, '.side-panel.open');
 
+/**
+ * Waits for the block editor to be open and done sliding in: its computed transform is the
+ * resting one, whatever the animation list says while frames are late.
+ */
+export const editorInPlace = (app) =>
+  app.waitFor(
+    'document.querySelector(".side-panel.open") && getComputedStyle(document.querySelector(".side-panel")).transform === "none"',
+  );
+
 /** The value of the block editor's field with the label. */
 export const fieldValue = (app, label) =>
   app.runInPage(

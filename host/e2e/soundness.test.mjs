@@ -17,6 +17,7 @@ import {
   chord,
   clickAt,
   clickOn,
+  editorInPlace,
   editorOpen,
   exists,
   fieldValue,
@@ -152,6 +153,7 @@ test('a 15-minute block opens its editor on a click on its handles, not after a 
       'the editor of the short block',
     );
     assert.equal(await fieldValue(app, 'Title'), 'Short');
+    await editorInPlace(app);
     await clickOn(app, '.side-panel.open .close-btn');
     await until(async () => !(await editorOpen(app)), 'the editor to close');
 
@@ -388,6 +390,7 @@ test('a new block prepared before a CSV import took its track away is refused', 
     await until(async () => (await boardBlocks(app)).length === 2, 'the imported blocks');
     assert.equal(await editorOpen(app), true);
 
+    await editorInPlace(app);
     await clickOn(app, '.side-panel.open input');
     await focusIn(app, '.side-panel input');
     await typeText(app, 'Orphan');
