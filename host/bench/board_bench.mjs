@@ -19,7 +19,8 @@ const STEPS = Number(process.env.DAYLOOM_BOARD_STEPS ?? 60);
 const WARMUP_STEPS = 6;
 const DRIVE_SECONDS = 2;
 const DRIVES = 3;
-const opensFor = (size) => (size >= 20_000 ? 5 : 7);
+const opensFor = (size) => (size >= 20_000 ? 3 : 7);
+const stepsFor = (size) => (size >= 20_000 ? Math.min(STEPS, 20) : STEPS);
 const bareBinary =
   process.env.DAYLOOM_BARE_WINDOW ??
   join(dirname(testHostBinary), 'bench', 'dayloom_driven_bare_window');
@@ -117,13 +118,22 @@ function buildBare(app) {
     return performance.now() - started;`);
 }
 
-async function measureGestures(app, result) {
+// WebDriver answers a script within five minutes; at 20,000 blocks a frame takes seconds, so the
+// steps go in batches, each pressing and letting go again.
+const BATCH = 10;
+
+async function measureGestures(app, result, steps) {
   result.parts = {};
   for (const kind of ['resize', 'move', 'hover']) {
-    const samples = await app.runInPage(
-      'return window.boardBench.steps(arguments[0], arguments[1], arguments[2])',
-      [kind, STEPS, WARMUP_STEPS],
-    );
+    const samples = [];
+    for (let done = 0; done < steps; done += BATCH) {
+      samples.push(
+        ...(await app.runInPage(
+          'return window.boardBench.steps(arguments[0], arguments[1], arguments[2])',
+          [kind, Math.min(BATCH, steps - done), done === 0 ? WARMUP_STEPS : 2],
+        )),
+      );
+    }
     result[kind] = samples.map((parts) => parts.total);
     result.parts[kind] = Object.fromEntries(
       ['listeners', 'updates', 'layout'].map((part) => [part, median(samples.map((s) => s[part]))]),
@@ -157,7 +167,7 @@ async function measureProgram(size, folder) {
       await openRecent(app, small, 1);
       result.open.push(await openRecent(app, big, dayBlocks));
     }
-    await measureGestures(app, result);
+    await measureGestures(app, result, stepsFor(size));
   } finally {
     await app.stop();
     await rm(dataHome, { recursive: true, force: true });
@@ -188,7 +198,7 @@ async function measureBare(size, text) {
       await app.runInPage('document.body.replaceChildren(); await window.boardBench.frameDrawn();');
       result.open.push(await buildBare(app));
     }
-    await measureGestures(app, result);
+    await measureGestures(app, result, stepsFor(size));
   } finally {
     await app.stop();
   }
@@ -212,39 +222,40 @@ function figures(values) {
   return { median: median(list), p95: p95(list), low: Math.min(...list) };
 }
 
-function printTable(results) {
-  const number = (value, unit) => (unit === 'ms' ? value.toFixed(2) : value.toFixed(1));
-  const cell = (text, width) => String(text).padStart(width);
-  console.log('');
+const cell = (text, width) => String(text).padStart(width);
+
+function printHeader() {
   console.log(
-    `board benchmark: ${STEPS} steps after ${WARMUP_STEPS} warm-up steps, ${DRIVES} drives of ${DRIVE_SECONDS} s; p95 of the fps is its lowest drive`,
+    `board benchmark: ${STEPS} steps (20 at N = 20000) in batches of ${BATCH} after warm-up steps, ${DRIVES} drives of ${DRIVE_SECONDS} s; p95 of the fps is its lowest drive`,
   );
   console.log(
     `${cell('N', 6)}  ${'measure'.padEnd(31)}${cell('median', 10)}${cell('p95', 10)}${cell('bare', 10)}${cell('bare p95', 10)}${cell('ratio', 8)}  unit`,
   );
-  for (const [size, { program, bare }] of results) {
-    for (const [label, key, unit] of MEASURES) {
-      const a = figures(program[key]);
-      const b = figures(bare[key]);
-      const tail = (f) => (key === 'fps' ? f.low : f.p95);
-      console.log(
-        `${cell(size, 6)}  ${label.padEnd(31)}${cell(number(a.median, unit), 10)}${cell(number(tail(a), unit), 10)}${cell(number(b.median, unit), 10)}${cell(number(tail(b), unit), 10)}${cell((a.median / b.median).toFixed(2), 8)}  ${unit}`,
-      );
-    }
+}
+
+/** The rows of one size, printed once it is measured so that a long run shows its progress. */
+function printRows(size, { program, bare }) {
+  const number = (value, unit) => (unit === 'ms' ? value.toFixed(2) : value.toFixed(1));
+  for (const [label, key, unit] of MEASURES) {
+    const a = figures(program[key]);
+    const b = figures(bare[key]);
+    const tail = (f) => (key === 'fps' ? f.low : f.p95);
     console.log(
-      `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
+      `${cell(size, 6)}  ${label.padEnd(31)}${cell(number(a.median, unit), 10)}${cell(number(tail(a), unit), 10)}${cell(number(b.median, unit), 10)}${cell(number(tail(b), unit), 10)}${cell((a.median / b.median).toFixed(2), 8)}  ${unit}`,
     );
-    for (const kind of ['resize', 'move', 'hover']) {
-      const parts = (of) =>
-        Object.entries(of.parts[kind])
-          .map(([part, ms]) => `${part} ${ms.toFixed(2)}`)
-          .join(', ');
-      console.log(
-        `${cell(size, 6)}  ${kind} step medians, ms: ${parts(program)}; bare ${parts(bare)}`,
-      );
-    }
   }
-  printTargets(results);
+  console.log(
+    `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
+  );
+  for (const kind of ['resize', 'move', 'hover']) {
+    const parts = (of) =>
+      Object.entries(of.parts[kind])
+        .map(([part, ms]) => `${part} ${ms.toFixed(2)}`)
+        .join(', ');
+    console.log(
+      `${cell(size, 6)}  ${kind} step medians, ms: ${parts(program)}; bare ${parts(bare)}`,
+    );
+  }
 }
 
 function printTargets(results) {
@@ -279,6 +290,7 @@ function printTargets(results) {
 
 const folder = await mkdtemp(join(tmpdir(), 'dayloom-board-bench-'));
 try {
+  printHeader();
   await writeFile(join(folder, 'small.json'), JSON.stringify(smallDocument()));
   const results = new Map();
   for (const size of SIZES) {
@@ -287,9 +299,9 @@ try {
     const program = await measureProgram(size, folder);
     const bare = await measureBare(size, text);
     results.set(size, { program, bare });
-    console.error(`measured ${size} blocks`);
+    printRows(size, { program, bare });
   }
-  printTable(results);
+  printTargets(results);
 } finally {
   await rm(folder, { recursive: true, force: true });
 }

@@ -342,6 +342,12 @@ if (!document.getElementById('bare-style')) {
     if (gesture?.kind === 'move') gesture.ghost.remove();
     gesture = null;
   };
+  // A pointer leaving a track takes its preview along, as on the board.
+  document.addEventListener(
+    'mouseleave',
+    (event) => event.target === preview?.parentElement && preview.remove(),
+    true,
+  );
   window.addEventListener('mouseup', end);
   window.addEventListener('keydown', (event) => event.key === 'Escape' && end());
 }
