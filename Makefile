@@ -68,6 +68,7 @@ test: deps test-ui lint-host test-host test-e2e
 bench: deps-npm host
 	cd ui && npm run bench
 	host/e2e/with-display.sh node host/bench/shell_bench.mjs
+	host/e2e/with-display.sh node host/bench/idle_cpu_bench.mjs
 
 clean:
 	rm -rf $(BUILD_DIR) ui/build ui/.svelte-kit
