@@ -252,10 +252,13 @@ test('a path that no route matches shows the error page inside the frame', async
   });
   const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
   try {
-    await app.session.navigate('dayloom://localhost/no-such-page');
-    await app.waitFor('document.querySelector(".app h1")?.textContent === "404"');
-    assert.equal(await text(app, '.app p'), 'Not Found');
-    assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
+    // Nested paths too: the start page that answers them must still find its scripts.
+    for (const path of ['/no-such-page', '/a/b', '/settings/x']) {
+      await app.session.navigate(`dayloom://localhost${path}`);
+      await app.waitFor('document.querySelector(".app h1")?.textContent === "404"');
+      assert.equal(await text(app, '.app p'), 'Not Found', path);
+      assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM', path);
+    }
   } finally {
     await app.stop();
     await rm(dataHome, { recursive: true, force: true });
