@@ -192,6 +192,33 @@ async function focus(id) {
   await delay(200);
 }
 
+/** Gives the program's window the keyboard focus and waits until its page has it. */
+async function focusPage(app) {
+  await run('xdotool', ['windowactivate', '--sync', await visibleWindow('Dayloom')]);
+  await app.waitFor('document.hasFocus()');
+}
+
+test('the keyboard cannot leave the tutorial for the window controls beneath it', async () => {
+  const app = await startProgram();
+  try {
+    await app.waitFor('document.activeElement?.matches(".tutorial-overlay .skip-btn")');
+    await focusPage(app);
+    // Before, three Tabs reached Close under the cover, and Enter quit the program.
+    for (let press = 0; press < 3; press++) {
+      await key('Tab');
+      await app.waitFor('document.activeElement?.matches(".skip-btn")');
+    }
+    assert.equal(await app.runInPage('return document.querySelector(".titlebar").inert'), true);
+    await key('Return');
+    await app.waitFor('!document.querySelector(".tutorial-overlay")');
+    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    assert.equal(JSON.parse(stored).hasOpenedBefore, true);
+    assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
+  } finally {
+    await app.stop();
+  }
+});
+
 test('Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+N start their operations', async () => {
   const dataHome = await keptDataHome({
     windowState: null,
