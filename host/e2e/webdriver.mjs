@@ -79,6 +79,19 @@ export class Session {
     return this.command('GET', `/element/${elementId}/text`);
   }
 
+  /**
+   * Runs input sources through the browser's own input pipeline: the page receives trusted
+   * pointer, wheel and key events, as from the user's devices.
+   */
+  performActions(actions) {
+    return this.command('POST', '/actions', { actions });
+  }
+
+  /** Lets go of every key and button the actions still hold. */
+  releaseActions() {
+    return this.command('DELETE', '/actions');
+  }
+
   /** The page as a PNG, as bytes. */
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');

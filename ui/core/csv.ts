@@ -11,14 +11,9 @@ import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
 import { findOverlaps } from './overlapEngine';
 import { formatTime } from './timeUtils';
-import {
-  DEFAULT_CONFIG,
-  getAllBlocks,
-  getTracks,
-  hasUnsavedChanges,
-  replaceDocument,
-} from './timetableStore.svelte';
+import { DEFAULT_CONFIG, getAllBlocks, getTracks, replaceDocument } from './timetableStore.svelte';
 import type { Block, BlockStatus, DocumentState, Track } from './timetableTypes';
+import { hasUnsavedWork } from './unsavedWork';
 
 /** One record of the exchange, in the column order of the file. */
 export interface CsvBlockRow {
@@ -249,7 +244,7 @@ export function documentFromCsv(records: readonly CsvRecord[]): DocumentState {
  * when there are unsaved changes. The imported document is untitled and counts as saved.
  */
 export async function importCsv(): Promise<boolean> {
-  if (hasUnsavedChanges() && !(await confirm(IMPORT_QUESTION))) return false;
+  if (hasUnsavedWork() && !(await confirm(IMPORT_QUESTION))) return false;
   try {
     const path = await invokeHost('chooseFileToOpen', {
       options: { title: 'Import from CSV', multiple: false, filters: [CSV_FILTER] },

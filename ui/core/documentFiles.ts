@@ -20,11 +20,11 @@ import {
   getCurrentFilePath,
   getDays,
   getTracks,
-  hasUnsavedChanges,
   markSaved,
   replaceDocument,
 } from './timetableStore.svelte';
 import type { Block, DocumentState, TimetableConfig, Track } from './timetableTypes';
+import { commitPendingEdit, hasUnsavedWork } from './unsavedWork';
 
 /** What a document file holds, its keys in the order they are written. */
 export interface TimetableDocument {
@@ -116,7 +116,7 @@ export function applyDocument(parsed: unknown): void {
 
 /** Starts a new document with one track "Track 1", asking first when there are unsaved changes. */
 export async function newTimetable(): Promise<boolean> {
-  if (hasUnsavedChanges() && !(await confirm(CREATE_NEW_QUESTION))) return false;
+  if (hasUnsavedWork() && !(await confirm(CREATE_NEW_QUESTION))) return false;
   replaceDocument({
     config: { ...DEFAULT_CONFIG },
     tracks: [],
@@ -130,8 +130,13 @@ export async function newTimetable(): Promise<boolean> {
   return true;
 }
 
-/** Writes the document to its file; asks for a path with Save As or when it has none. */
+/**
+ * Writes the document to its file; asks for a path with Save As or when it has none. A changed
+ * block editor form is saved into the document first; when its checks refuse it, nothing is
+ * written.
+ */
 export async function saveTimetable(saveAs = false): Promise<boolean> {
+  if (!commitPendingEdit()) return false;
   try {
     let path = getCurrentFilePath();
     if (saveAs || path === null) {
@@ -164,7 +169,7 @@ async function loadFromPath(path: string): Promise<void> {
 
 /** Opens a document chosen in the open dialog, asking first when there are unsaved changes. */
 export async function openTimetable(): Promise<boolean> {
-  if (hasUnsavedChanges() && !(await confirm(LOAD_FILE_QUESTION))) return false;
+  if (hasUnsavedWork() && !(await confirm(LOAD_FILE_QUESTION))) return false;
   try {
     const path = await invokeHost('chooseFileToOpen', {
       options: { title: 'Open Timetable', multiple: false, filters: [TIMETABLE_FILTER] },
@@ -180,7 +185,7 @@ export async function openTimetable(): Promise<boolean> {
 
 /** Opens the document at a recent path, asking first when there are unsaved changes. */
 export async function openTimetableFromPath(path: string): Promise<boolean> {
-  if (hasUnsavedChanges() && !(await confirm(LOAD_FILE_QUESTION))) return false;
+  if (hasUnsavedWork() && !(await confirm(LOAD_FILE_QUESTION))) return false;
   try {
     await loadFromPath(path);
     return true;

@@ -2,6 +2,7 @@ import { beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { getWindowState, initAppConfig } from '$core/appConfigStore.svelte';
 import { acceptConfirm, cancelConfirm, getConfirmOptions } from '$core/confirmStore.svelte';
 import { addTrack, hasUnsavedChanges, markSaved } from '$core/timetableStore.svelte';
+import { registerPendingEdit } from '$core/unsavedWork';
 import { closeSequence, requestClose } from './closeFlow';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 
@@ -74,6 +75,18 @@ describe('requestClose', () => {
     await closing;
     expect(win.host.text('/home/user/plan.json')).toContain('"Stage 4"');
     expect(win.operations().at(-1)).toBe('closeWindow');
+  });
+
+  test('a changed editor form alone is asked about; its refused save keeps the window open', async () => {
+    const unregister = registerPendingEdit({ isChanged: () => true, commit: () => false });
+    const closing = requestClose();
+    await settle();
+    expect(getConfirmOptions()?.confirmText).toBe('Save & Close');
+    acceptConfirm();
+    await closing;
+    unregister();
+    expect(win.host.operations()).not.toContain('chooseFileToSave');
+    expect(win.operations()).toEqual([]);
   });
 });
 

@@ -2,7 +2,7 @@
 import { confirm } from '$core/confirmStore.svelte';
 import { saveTimetable } from '$core/documentFiles';
 import { currentWindowLabel, invokeHost, logFailure } from '$core/hostClient';
-import { hasUnsavedChanges } from '$core/timetableStore.svelte';
+import { hasUnsavedWork } from '$core/unsavedWork';
 import { recordWindowState } from './windowGeometry';
 
 /** The longest the geometry save may hold up the close. */
@@ -30,7 +30,7 @@ export async function closeSequence(): Promise<void> {
  * only when the save succeeded; "Discard" closes without saving.
  */
 export async function requestClose(): Promise<void> {
-  if (hasUnsavedChanges()) {
+  if (hasUnsavedWork()) {
     const save = await confirm({
       title: 'Unsaved Changes',
       message: 'You have unsaved changes. Do you want to save before closing?',

@@ -1,0 +1,241 @@
+// The timetable board in the real window, driven by real pointer, wheel and key input: making
+// blocks by click and by sweep, moving and resizing them, the block editor, days, tracks and
+// the zoom. Each journey ends by checking the board or the document the program saved.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, rm } from 'node:fs/promises';
+import { join } from 'node:path';
+import {
+  KEY,
+  answerDialog,
+  blockTitled,
+  boardBlocks,
+  box,
+  chord,
+  clickAt,
+  clickOn,
+  clickText,
+  doubleClickAt,
+  editorOpen,
+  exists,
+  fieldValue,
+  focusIn,
+  glide,
+  moveTo,
+  pointer,
+  press,
+  release,
+  replaceText,
+  startPlanner,
+  text,
+  trackPoint,
+  typeText,
+  until,
+  wheelAt,
+} from './planner.mjs';
+
+async function finish(app) {
+  await app.stop();
+  await rm(app.plannerHome, { recursive: true, force: true });
+}
+
+/** Saves with Ctrl+S through the save dialog and answers the document written. */
+async function saveAs(app, path) {
+  await chord(app, KEY.control, 's');
+  await answerDialog('Save Timetable', path);
+  return JSON.parse(await until(() => readFile(path, 'utf8'), 'the saved document'));
+}
+
+async function addTrack(app, name) {
+  await clickOn(app, '.add-track-btn');
+  await focusIn(app, '.dialog-input');
+  await typeText(app, name);
+  await chord(app, KEY.enter);
+  await app.waitFor('!document.querySelector(".dialog-overlay")');
+}
+
+/** Types a title into the open editor and saves it with Enter. */
+async function saveEditorWithTitle(app, title) {
+  await focusIn(app, '.side-panel input');
+  await replaceText(app, title);
+  await chord(app, KEY.enter);
+  await until(async () => (await blockTitled(app, title)) && !(await editorOpen(app)), title);
+}
+
+/** The box of a block's resize handle. */
+const handleBox = (app, title, edge) =>
+  app.runInPage(
+    `const block = [...document.querySelectorAll('.time-block')].find((b) => b.querySelector('.block-title')?.textContent.trim() === arguments[0]);
+     const handle = block?.querySelector('.resize-handle.' + arguments[1]);
+     if (!handle) return null;
+     const { x, y, width, height } = handle.getBoundingClientRect();
+     return { cx: x + width / 2, cy: y + height / 2 };`,
+    [title, edge],
+  );
+
+const byTitle = (document) =>
+  Object.fromEntries(document.blocks.map((block) => [block.title, block]));
+
+test('blocks are made by click and sweep, moved across tracks and resized with the pointer', async () => {
+  const app = await startPlanner();
+  try {
+    await addTrack(app, 'Stage B');
+    await until(
+      async () => (await text(app, '.track-column:nth-child(3) .track-name')) === 'Stage B',
+      'the new track',
+    );
+
+    // A click on free space proposes a default-length block centred on the pointer: 14:30 to 15:30.
+    const clickPoint = await trackPoint(app, 0, 15 * 60 + 2);
+    await clickAt(app, clickPoint.x, clickPoint.y);
+    await until(() => editorOpen(app), 'the editor');
+    assert.equal(await fieldValue(app, 'Start'), '14:30');
+    assert.equal(await fieldValue(app, 'End'), '15:30');
+    await saveEditorWithTitle(app, 'Clicked');
+
+    // A sweep of 100 px from 17:00 covers 75 minutes.
+    const sweepFrom = await trackPoint(app, 0, 17 * 60 + 2);
+    const sweepTo = { x: sweepFrom.x, y: sweepFrom.y + 100 };
+    await pointer(app, moveTo(sweepFrom.x, sweepFrom.y), press(), ...glide(sweepFrom, sweepTo));
+    await until(() => exists(app, '.create-ghost'), 'the sweep outline');
+    await pointer(app, release());
+    await until(() => editorOpen(app), 'the editor after the sweep');
+    assert.equal(await fieldValue(app, 'Start'), '17:00');
+    assert.equal(await fieldValue(app, 'End'), '18:15');
+    await saveEditorWithTitle(app, 'Swept');
+
+    // Drag "Clicked" 40 px down into the second track: 15:00 to 16:00 there. The click that
+    // ends the drag opens no editor.
+    const clicked = await blockTitled(app, 'Clicked');
+    const secondTrack = await box(app, '.track-area', 1);
+    const dropAt = { x: secondTrack.cx, y: clicked.box.cy + 40 };
+    await pointer(
+      app,
+      moveTo(clicked.box.cx, clicked.box.cy),
+      press(),
+      ...glide({ x: clicked.box.cx, y: clicked.box.cy }, dropAt),
+    );
+    await until(() => exists(app, '.track-column:nth-child(3) .drag-ghost'), 'the move outline');
+    await pointer(app, release());
+    const moved = await until(async () => {
+      const block = await blockTitled(app, 'Clicked');
+      return block?.track === 1 && block;
+    }, 'the block in the second track');
+    assert.equal(moved.time, '15:00 - 16:00');
+    assert.equal(await editorOpen(app), false);
+
+    // The bottom handle of "Swept" dragged 40 px down ends it 30 minutes later.
+    const handle = await handleBox(app, 'Swept', 'bottom');
+    await pointer(
+      app,
+      moveTo(handle.cx, handle.cy),
+      press(),
+      ...glide({ x: handle.cx, y: handle.cy }, { x: handle.cx, y: handle.cy + 40 }),
+      release(),
+    );
+    await until(
+      async () => (await blockTitled(app, 'Swept'))?.time === '17:00 - 18:45',
+      'the resize',
+    );
+    assert.equal(await editorOpen(app), false);
+
+    // Escape during a move past the threshold leaves the block where it was.
+    const swept = await blockTitled(app, 'Swept');
+    const from = { x: swept.box.cx, y: swept.box.y + 20 };
+    await pointer(
+      app,
+      moveTo(from.x, from.y),
+      press(),
+      ...glide(from, { x: from.x, y: from.y + 80 }),
+    );
+    await until(() => exists(app, '.drag-ghost'), 'the move outline');
+    await chord(app, KEY.escape);
+    await until(async () => !(await exists(app, '.drag-ghost')), 'the outline to vanish');
+    await pointer(app, release());
+    const stayed = await blockTitled(app, 'Swept');
+    assert.equal(stayed.time, '17:00 - 18:45');
+    assert.equal(stayed.track, 0);
+
+    const saved = await saveAs(app, join(app.folder, 'gestures.json'));
+    const [first, second] = saved.tracks;
+    const blocks = byTitle(saved);
+    assert.deepEqual(Object.keys(blocks).sort(), ['Clicked', 'Swept']);
+    assert.equal(second.name, 'Stage B');
+    assert.deepEqual(
+      { ...blocks.Clicked, id: undefined },
+      {
+        id: undefined,
+        trackId: second.id,
+        title: 'Clicked',
+        startMinutes: 900,
+        endMinutes: 960,
+        status: 'planned',
+        day: 'Day 1',
+      },
+    );
+    assert.equal(blocks.Swept.trackId, first.id);
+    assert.equal(blocks.Swept.startMinutes, 1020);
+    assert.equal(blocks.Swept.endMinutes, 1125);
+  } finally {
+    await finish(app);
+  }
+});
+
+test('a block is edited in the panel and deleted through the question', async () => {
+  const app = await startPlanner();
+  try {
+    const point = await trackPoint(app, 0, 14 * 60 + 2);
+    await clickAt(app, point.x, point.y);
+    await saveEditorWithTitle(app, 'Soundcheck');
+
+    // Edit the title and the status, then save with the button.
+    const block = await blockTitled(app, 'Soundcheck');
+    await clickAt(app, block.box.cx, block.box.cy);
+    await until(
+      async () => (await text(app, '.side-panel.open .panel-title')) === 'EDIT BLOCK',
+      'the editor',
+    );
+    await focusIn(app, '.side-panel input');
+    await replaceText(app, 'Line Check');
+    await clickOn(app, '.side-panel .select-trigger');
+    await clickText(app, '.select-option', 'Confirmed');
+    await until(
+      async () => (await text(app, '.side-panel .select-value')) === 'Confirmed',
+      'the status',
+    );
+    await clickOn(app, '.btn-save');
+    await until(
+      async () => (await blockTitled(app, 'Line Check')) && !(await editorOpen(app)),
+      'the edit',
+    );
+
+    // Delete, answered no: the block stays and is no longer under edit.
+    const edited = await blockTitled(app, 'Line Check');
+    await clickAt(app, edited.box.cx, edited.box.cy);
+    await until(() => editorOpen(app), 'the editor');
+    await clickOn(app, '.btn-delete');
+    await until(async () => (await text(app, '#confirm-title')) === 'Delete Block', 'the question');
+    assert.equal(
+      await text(app, '.confirm-content'),
+      'Are you sure you want to delete this block?',
+    );
+    await chord(app, KEY.escape);
+    await until(async () => !(await blockTitled(app, 'Line Check'))?.editing, 'the mark to go');
+    assert.ok(await blockTitled(app, 'Line Check'));
+    assert.equal(await editorOpen(app), false);
+
+    // Delete, answered yes.
+    await clickAt(app, edited.box.cx, edited.box.cy);
+    await until(() => editorOpen(app), 'the editor');
+    await clickOn(app, '.btn-delete');
+    await until(async () => (await text(app, '#confirm-title')) === 'Delete Block', 'the question');
+    await clickText(app, '.confirm-actions button', 'Delete');
+    await until(async () => (await boardBlocks(app)).length === 0, 'the block to go');
+
+    const saved = await saveAs(app, join(app.folder, 'edited.json'));
+    assert.deepEqual(saved.blocks, []);
+  } finally {
+    await finish(app);
+  }
+});

@@ -1,0 +1,358 @@
+// Drives the timetable page of the real program the way a user does: the pointer, the wheel
+// and the keyboard go through WebDriver's input actions (the page receives trusted events from
+// WebKit's own input pipeline), the native GTK file dialogs through xdotool. Conditions are
+// polled, never waited for by time, so the tests hold on a loaded machine.
+
+import { execFile } from 'node:child_process';
+import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { startProgram } from './harness.mjs';
+
+const run = promisify(execFile);
+
+export const settingsFileOf = (dataHome) => join(dataHome, 'com.keswold.dayloom', 'config.json');
+
+/** A data folder whose settings say the tutorial has been seen; it outlives a start. */
+export async function plannerDataHome({ recentProjects = [] } = {}) {
+  const dataHome = await mkdtemp(join(tmpdir(), 'dayloom-planner-'));
+  await mkdir(join(dataHome, 'com.keswold.dayloom'));
+  await writeFile(
+    settingsFileOf(dataHome),
+    JSON.stringify({ windowState: null, recentProjects, hasOpenedBefore: true }, null, 2),
+  );
+  return dataHome;
+}
+
+/** Starts the program on the timetable page, in `dataHome` or in a fresh data folder. */
+export async function startPlanner({ dataHome } = {}) {
+  const home = dataHome ?? (await plannerDataHome());
+  const app = await startProgram({ env: { XDG_DATA_HOME: home } });
+  app.plannerHome = home;
+  await app.waitFor(
+    'document.querySelector(".page-actions") && document.querySelector(".toolbar")',
+  );
+  return app;
+}
+
+/** Polls `check` until it answers something truthy and answers that. */
+export async function until(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await delay(50);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the page.
+
+/** The viewport box of the `index`-th element matching `selector`, or null. */
+export function box(app, selector, index = 0) {
+  return app.runInPage(
+    `const element = document.querySelectorAll(arguments[0])[arguments[1]];
+     if (!element) return null;
+     const { x, y, width, height } = element.getBoundingClientRect();
+     return { x, y, width, height, cx: x + width / 2, cy: y + height / 2 };`,
+    [selector, index],
+  );
+}
+
+export const text = (app, selector) =>
+  app.runInPage('return document.querySelector(arguments[0])?.textContent?.trim() ?? null', [
+    selector,
+  ]);
+
+export const exists = (app, selector) =>
+  app.runInPage('return document.querySelector(arguments[0]) !== null', [selector]);
+
+export const editorOpen = (app) => exists(app, '.side-panel.open');
+
+/** The value of the block editor's field with the label. */
+export const fieldValue = (app, label) =>
+  app.runInPage(
+    `const label = [...document.querySelectorAll('.side-panel label')].find((l) => l.textContent.trim() === arguments[0]);
+     return label ? document.getElementById(label.htmlFor)?.value ?? null : null;`,
+    [label],
+  );
+
+/** The blocks on the board: title, time text, track index and box, in document order. */
+export function boardBlocks(app) {
+  return app.runInPage(`
+    const columns = [...document.querySelectorAll('.track-column')];
+    return [...document.querySelectorAll('.time-block')].map((block) => {
+      const { x, y, width, height } = block.getBoundingClientRect();
+      return {
+        title: block.querySelector('.block-title')?.textContent.trim() ?? '',
+        time: block.querySelector('.block-time')?.textContent.trim() ?? '',
+        track: columns.findIndex((column) => column.contains(block)),
+        editing: block.classList.contains('editing'),
+        box: { x, y, width, height, cx: x + width / 2, cy: y + height / 2 },
+      };
+    });`);
+}
+
+export async function blockTitled(app, title) {
+  return (await boardBlocks(app)).find((block) => block.title === title) ?? null;
+}
+
+/**
+ * The viewport point of `minutes` in track `trackIndex`, `dx` pixels in from its left edge, for
+ * a board whose window starts at `startHour` and is drawn at `pixelsPerHour`.
+ */
+export async function trackPoint(
+  app,
+  trackIndex,
+  minutes,
+  { startHour = 12, pixelsPerHour = 80, dx = 40 } = {},
+) {
+  const area = await box(app, '.track-area', trackIndex);
+  if (!area) throw new Error(`no track ${trackIndex} on the board`);
+  return {
+    x: area.x + dx,
+    y: area.y + ((minutes - startHour * 60) * pixelsPerHour) / 60,
+  };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pointer and the wheel.
+
+const MOUSE = {
+  type: 'pointer',
+  id: 'mouse',
+  parameters: { pointerType: 'mouse' },
+};
+
+export const moveTo = (x, y, duration = 0) => ({
+  type: 'pointerMove',
+  x: Math.round(x),
+  y: Math.round(y),
+  origin: 'viewport',
+  duration,
+});
+export const press = (button = 0) => ({ type: 'pointerDown', button });
+export const release = (button = 0) => ({ type: 'pointerUp', button });
+
+/** Runs pointer actions; a button held at the end stays held for the next call. */
+export function pointer(app, ...actions) {
+  return app.session.performActions([{ ...MOUSE, actions }]);
+}
+
+/** Moves from the current point to (x, y) in `steps` pointer moves, so the page sees each. */
+export function glide(from, to, steps = 8) {
+  const moves = [];
+  for (let step = 1; step <= steps; step++) {
+    moves.push(
+      moveTo(
+        from.x + ((to.x - from.x) * step) / steps,
+        from.y + ((to.y - from.y) * step) / steps,
+        20,
+      ),
+    );
+  }
+  return moves;
+}
+
+export const clickAt = (app, x, y) => pointer(app, moveTo(x, y), press(), release());
+
+export const doubleClickAt = (app, x, y) =>
+  pointer(app, moveTo(x, y), press(), release(), press(), release());
+
+/**
+ * The box of an element once it is shown inside the viewport and has stopped moving (panels
+ * slide in, dialogs scale in).
+ */
+export async function settledBox(app, selector, index = 0) {
+  let last = null;
+  return until(async () => {
+    const current = await app.runInPage(
+      `const element = document.querySelectorAll(arguments[0])[arguments[1]];
+       if (!element) return null;
+       const { x, y, width, height } = element.getBoundingClientRect();
+       const inside = width > 0 && x >= 0 && y >= 0 && x + width <= innerWidth && y + height <= innerHeight;
+       return inside ? { x, y, width, height, cx: x + width / 2, cy: y + height / 2 } : null;`,
+      [selector, index],
+    );
+    const settled = current && last && JSON.stringify(current) === JSON.stringify(last);
+    last = current;
+    return settled ? current : null;
+  }, `${selector} to be shown`);
+}
+
+/** Clicks the middle of the `index`-th element matching `selector`. */
+export async function clickOn(app, selector, index = 0) {
+  const target = await settledBox(app, selector, index);
+  await clickAt(app, target.cx, target.cy);
+}
+
+/** Moves the pointer over the middle of an element, for hover menus. */
+export async function hover(app, selector, index = 0) {
+  const target = await until(() => box(app, selector, index), `${selector} to be shown`);
+  await pointer(app, moveTo(target.cx, target.cy, 50));
+}
+
+/** Clicks the first element matching `selector` whose text is `label`. */
+export async function clickText(app, selector, label) {
+  const index = await until(
+    () =>
+      app.runInPage(
+        `const i = [...document.querySelectorAll(arguments[0])].findIndex((e) => e.textContent.trim() === arguments[1]);
+         return i < 0 ? null : i + 1;`,
+        [selector, label],
+      ),
+    `"${label}" to be shown`,
+  );
+  await clickOn(app, selector, index - 1);
+}
+
+const CONTROL = '\uE009';
+
+/** Turns the wheel once over (x, y), Ctrl held when `ctrl` is set. */
+export async function wheelAt(app, x, y, deltaY, { ctrl = false, deltaX = 0 } = {}) {
+  const scroll = {
+    type: 'scroll',
+    x: Math.round(x),
+    y: Math.round(y),
+    deltaX,
+    deltaY,
+    origin: 'viewport',
+  };
+  const sources = [{ type: 'wheel', id: 'wheel', actions: [{ type: 'pause' }, scroll] }];
+  if (ctrl) {
+    sources.push({
+      type: 'key',
+      id: 'keyboard',
+      actions: [{ type: 'keyDown', value: CONTROL }, { type: 'pause' }],
+    });
+  }
+  await app.session.performActions(sources);
+  if (ctrl) await app.session.releaseActions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard inside the page.
+
+export const KEY = {
+  control: CONTROL,
+  shift: '\uE008',
+  enter: '\uE007',
+  escape: '\uE00C',
+  tab: '\uE004',
+  backspace: '\uE003',
+};
+
+/** Presses the keys together and lets go of them in reverse order: `chord(app, KEY.control, 's')`. */
+export function chord(app, ...values) {
+  const actions = [
+    ...values.map((value) => ({ type: 'keyDown', value })),
+    ...values.toReversed().map((value) => ({ type: 'keyUp', value })),
+  ];
+  return app.session.performActions([{ type: 'key', id: 'keyboard', actions }]);
+}
+
+/** Types the text into whatever holds the focus, key by key. */
+export function typeText(app, value) {
+  const actions = [...value].flatMap((character) => [
+    { type: 'keyDown', value: character },
+    { type: 'keyUp', value: character },
+  ]);
+  return app.session.performActions([{ type: 'key', id: 'keyboard', actions }]);
+}
+
+/** Waits for the focus to be in an element matching `selector`. */
+export const focusIn = (app, selector) =>
+  until(
+    () =>
+      app.runInPage('return document.activeElement?.matches(arguments[0]) ?? false', [selector]),
+    `the focus in ${selector}`,
+  );
+
+/** Replaces the text of the focused field: selects it all, then types. */
+export async function replaceText(app, value) {
+  await chord(app, KEY.control, 'a');
+  await typeText(app, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The native file dialogs.
+
+async function xdotool(...args) {
+  return (await run('xdotool', args)).stdout.trim();
+}
+
+export async function windowShown(title) {
+  try {
+    return (await xdotool('search', '--onlyvisible', '--name', `^${title}$`)) !== '';
+  } catch {
+    return false; // xdotool exits with 1 while no window matches
+  }
+}
+
+async function focusWindow(title, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const [id] = (await xdotool('search', '--onlyvisible', '--name', `^${title}$`)).split('\n');
+      if (id) {
+        await xdotool('windowactivate', '--sync', id);
+        return id;
+      }
+    } catch {
+      // not shown yet
+    }
+    if (Date.now() > deadline) throw new Error(`no window "${title}" appeared`);
+    await delay(100);
+  }
+}
+
+const pressKeys = (...keys) => xdotool('key', '--clearmodifiers', ...keys);
+
+/**
+ * Types a path into the file dialog titled `title` and confirms it, again while the dialog is
+ * still open (keys sent while GTK is still setting the dialog up can be lost, and keys typed
+ * before the location field has opened start a search).
+ */
+export async function answerDialog(title, path, { openLocation = false } = {}) {
+  for (let attempt = 1; ; attempt++) {
+    await focusWindow(title);
+    await delay(700);
+    if (openLocation) {
+      await pressKeys('ctrl+l');
+      await delay(500);
+    }
+    await pressKeys('ctrl+a');
+    await xdotool('type', '--delay', '5', path);
+    await pressKeys('Return');
+    try {
+      await until(async () => !(await windowShown(title)), `"${title}" to close`, 4000);
+      return;
+    } catch (error) {
+      if (attempt === 3)
+        throw new Error(`the dialog "${title}" did not take ${path}`, {
+          cause: error,
+        });
+    }
+  }
+}
+
+/** Cancels the file dialog titled `title` with Escape. */
+export async function cancelDialog(title) {
+  for (let attempt = 1; ; attempt++) {
+    await focusWindow(title);
+    await delay(500);
+    await pressKeys('Escape');
+    try {
+      await until(async () => !(await windowShown(title)), `"${title}" to close`, 4000);
+      return;
+    } catch (error) {
+      if (attempt === 3) throw new Error(`the dialog "${title}" stayed open`, { cause: error });
+    }
+  }
+}
+
+/** Gives the program's window the keyboard focus again after a native dialog. */
+export const focusProgram = () => focusWindow('Dayloom');

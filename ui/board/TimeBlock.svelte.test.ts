@@ -1,0 +1,235 @@
+import { fireEvent, render } from '@testing-library/svelte';
+import type { ComponentProps } from 'svelte';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import type { Block } from '$core/timetableTypes';
+import TimeBlock from './TimeBlock.svelte';
+
+const config = { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 };
+
+function blockOf(minutes: number, fields: Partial<Block> = {}): Block {
+  return {
+    id: 'b1',
+    trackId: 't1',
+    title: 'Sound check',
+    startMinutes: 780,
+    endMinutes: 780 + minutes,
+    day: 'Day 1',
+    ...fields,
+  };
+}
+
+function mount(props: Partial<ComponentProps<typeof TimeBlock>> = {}) {
+  const onClick = vi.fn();
+  const onDragStart = vi.fn();
+  const onResizeStart = vi.fn();
+  const result = render(TimeBlock, {
+    block: blockOf(60),
+    config,
+    onClick,
+    onDragStart,
+    onResizeStart,
+    ...props,
+  });
+  const element = result.container.querySelector('.time-block') as HTMLElement;
+  return { ...result, element, onClick, onDragStart, onResizeStart };
+}
+
+const texts = (element: HTMLElement) =>
+  [...element.querySelectorAll('.block-content > *')].map((line) => line.className.split(' ')[0]);
+
+describe('TimeBlock drawing', () => {
+  test.each([
+    [15, 'tiny', {}, []],
+    [20, 'small', {}, ['block-title']],
+    [30, 'compact', { meta: 'Hall A' }, ['block-title', 'block-time']],
+    [45, 'normal', {}, ['block-title', 'block-time']],
+    [90, 'normal', { meta: 'Hall A' }, ['block-title', 'block-time', 'block-meta']],
+  ])('a %i-minute block is %s and shows %o', (minutes, size, fields, lines) => {
+    const { element } = mount({ block: blockOf(minutes, fields) });
+    expect(element.classList.contains(size)).toBe(true);
+    expect(texts(element)).toEqual(lines);
+  });
+
+  test('places the block with top, height, column and status colour, in that order', () => {
+    const { element } = mount({
+      block: blockOf(90, { status: 'confirmed' }),
+      layoutColumn: 1,
+      layoutTotalColumns: 3,
+    });
+    const style = element.style;
+    expect(Array.from({ length: style.length }, (_, i) => style.item(i))).toEqual([
+      'top',
+      'height',
+      'left',
+      'width',
+      '--status-color',
+    ]);
+    expect([style.top, style.height]).toEqual(['80px', '120px']);
+    // The style engine writes calc() in its own order; the terms are what matter.
+    expect(style.left).toBe('calc(34% + 4px)');
+    expect(style.width).toMatch(/^calc\(32% - 2\.666+7px\)$/);
+    expect(style.getPropertyValue('--status-color')).toBe('#00cc66');
+    expect(element.querySelector('.block-time')?.textContent).toBe('13:00 - 14:30');
+    expect(element.getAttribute('role')).toBe('button');
+    expect(element.tabIndex).toBe(0);
+  });
+
+  test('a block before the board window is drawn above the area', () => {
+    const { element } = mount({ block: blockOf(60, { startMinutes: 660, endMinutes: 690 }) });
+    expect(element.style.top).toBe('-80px');
+  });
+
+  test('an overlap turns the block red until it goes away', async () => {
+    const { element, rerender } = mount({ block: blockOf(60, { status: 'warning' }) });
+    const color = () => element.style.getPropertyValue('--status-color');
+    expect(color()).toBe('#ff9500');
+    await rerender({ hasOverlap: true });
+    expect(color()).toBe('#ff4444');
+    await rerender({ hasOverlap: false });
+    expect(color()).toBe('#ff9500');
+  });
+
+  test('a status the palette does not know is drawn in grey', () => {
+    const { element } = mount({ block: blockOf(60, { status: 'tentative' as Block['status'] }) });
+    expect(element.style.getPropertyValue('--status-color')).toBe(
+      'var(--kw-color-text-secondary, #888888)',
+    );
+  });
+
+  test('shows the editing and dragging looks', async () => {
+    const { element, rerender } = mount({ isEditing: true });
+    expect(element.classList.contains('editing')).toBe(true);
+    await rerender({ isEditing: false, isDragging: true });
+    expect([...element.classList]).toContain('dragging');
+    expect(element.classList.contains('editing')).toBe(false);
+  });
+});
+
+describe('TimeBlock presses', () => {
+  // Presses are handled where the page delegates them; one that is stopped reaches no further.
+  let stopListening = () => {};
+  afterEach(() => stopListening());
+  function listenOnDocument() {
+    const listener = vi.fn();
+    document.addEventListener('mousedown', listener);
+    stopListening = () => document.removeEventListener('mousedown', listener);
+    return listener;
+  }
+
+  test('a primary press on the body starts a move and goes no further', () => {
+    const { element, onDragStart, onResizeStart } = mount();
+    const reachedDocument = listenOnDocument();
+    const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true, clientY: 300 });
+    element.querySelector('.block-title')?.dispatchEvent(press);
+    expect(onDragStart).toHaveBeenCalledWith('b1', 300);
+    expect(press.defaultPrevented).toBe(true);
+    expect(reachedDocument).not.toHaveBeenCalled();
+    expect(onResizeStart).not.toHaveBeenCalled();
+  });
+
+  test('other buttons on the body are left alone', async () => {
+    const { element, onDragStart } = mount();
+    await fireEvent.mouseDown(element, { button: 2, clientY: 300 });
+    expect(onDragStart).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    ['top', 'Resize top', 0],
+    ['bottom', 'Resize bottom', 2],
+  ])('a press with any button on the %s handle starts a resize only', (handle, label, button) => {
+    const { element, onDragStart, onResizeStart } = mount();
+    const strip = element.querySelector(`[aria-label="${label}"]`) as HTMLElement;
+    expect(strip.classList.contains(handle)).toBe(true);
+    expect(strip.getAttribute('role')).toBe('slider');
+    expect(strip.tabIndex).toBe(-1);
+    const reachedDocument = listenOnDocument();
+    const press = new MouseEvent('mousedown', {
+      bubbles: true,
+      cancelable: true,
+      button,
+      clientY: 250,
+    });
+    strip.dispatchEvent(press);
+    expect(onResizeStart).toHaveBeenCalledWith('b1', handle, 250);
+    expect(onDragStart).not.toHaveBeenCalled();
+    expect(press.defaultPrevented).toBe(true);
+    expect(reachedDocument).not.toHaveBeenCalled();
+  });
+});
+
+describe('TimeBlock click guards', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  test('a press and release without moving opens the block', async () => {
+    const { element, rerender, onClick } = mount();
+    await rerender({ isDragging: true });
+    await fireEvent.click(element);
+    expect(onClick).not.toHaveBeenCalled();
+    await rerender({ isDragging: false });
+    await fireEvent.click(element);
+    expect(onClick).toHaveBeenCalledWith('b1');
+  });
+
+  test('a move past the threshold swallows the click for 150 ms', async () => {
+    const { element, rerender, onClick } = mount();
+    await rerender({ isDragging: true });
+    await rerender({ wasActuallyDragged: true });
+    await rerender({ isDragging: false, wasActuallyDragged: false });
+    await fireEvent.click(element);
+    vi.advanceTimersByTime(149);
+    await fireEvent.click(element);
+    expect(onClick).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    await fireEvent.click(element);
+    expect(onClick).toHaveBeenCalledOnce();
+  });
+
+  test('a resize that changed the block swallows the click for 150 ms', async () => {
+    const { element, rerender, onClick } = mount();
+    await rerender({ isResizing: true });
+    await rerender({ block: blockOf(75) });
+    await rerender({ isResizing: false });
+    await fireEvent.click(element);
+    expect(onClick).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(150);
+    await fireEvent.click(element);
+    expect(onClick).toHaveBeenCalledOnce();
+  });
+
+  test('a resize that went out and back to the old size still swallows the click', async () => {
+    const { element, rerender, onClick } = mount();
+    await rerender({ isResizing: true });
+    await rerender({ block: blockOf(60, { startMinutes: 765 }) });
+    await rerender({ block: blockOf(60) });
+    await rerender({ isResizing: false });
+    await fireEvent.click(element);
+    expect(onClick).not.toHaveBeenCalled();
+  });
+
+  test('a resize that never changed the block lets a short block open', async () => {
+    const { element, rerender, onClick } = mount({ block: blockOf(15) });
+    expect(element.classList.contains('tiny')).toBe(true);
+    await rerender({ isResizing: true });
+    // The board writes the block at every pointer step, mostly with the values it has.
+    await rerender({ block: blockOf(15) });
+    await fireEvent.click(element);
+    expect(onClick).not.toHaveBeenCalled();
+    await rerender({ isResizing: false });
+    await fireEvent.click(element);
+    expect(onClick).toHaveBeenCalledWith('b1');
+  });
+
+  test('the guard of an ended gesture goes away with the view', async () => {
+    const { rerender, unmount } = mount();
+    await rerender({ isResizing: true });
+    await rerender({ block: blockOf(75) });
+    await rerender({ isResizing: false });
+    unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});

@@ -1,0 +1,47 @@
+// How one block looks on the board: its size class, its horizontal place among the blocks it
+// overlaps, its status colour and its time text.
+
+import { formatTime, STATUS_COLORS } from '$core/timeUtils';
+import type { Block } from '$core/timetableTypes';
+
+export type SizeClass = 'tiny' | 'small' | 'compact' | 'normal';
+
+/** The size class of a block's height in pixels: 24 → "tiny", 25 → "small", 40 → "compact", 60 → "normal". */
+export function sizeClass(height: number): SizeClass {
+  if (height < 25) return 'tiny';
+  if (height < 40) return 'small';
+  if (height < 60) return 'compact';
+  return 'normal';
+}
+
+/**
+ * The inline style of column `column` of `totalColumns`: a block alone gets "left: 4px; right:
+ * 4px"; column 1 of 3 starts at 4 px + 34 % and is 32 % less 8/3 px wide. Not rounded.
+ */
+export function columnPlacement(column: number, totalColumns: number): string {
+  if (!(totalColumns > 1)) return 'left: 4px; right: 4px';
+  const width = (100 - (totalColumns - 1) * 2) / totalColumns;
+  const left = column * (width + 2);
+  return `left: calc(4px + ${left}%); width: calc(${width}% - ${8 / totalColumns}px)`;
+}
+
+/**
+ * Stripe and border colour of a status that has none in the palette (one read from a CSV file):
+ * the secondary text grey, visible on the dark board and unlike every status colour.
+ */
+export const UNKNOWN_STATUS_COLOR = 'var(--kw-color-text-secondary, #888888)';
+
+/**
+ * The colour a block is drawn with: red while it overlaps another, else its status's, "planned"
+ * when it has none; `statusColor("confirmed", false) → "#00cc66"`.
+ */
+export function statusColor(status: string | null | undefined, hasOverlap: boolean): string {
+  if (hasOverlap) return STATUS_COLORS.conflict;
+  if (!status) return STATUS_COLORS.planned;
+  return (STATUS_COLORS as Readonly<Record<string, string>>)[status] ?? UNKNOWN_STATUS_COLOR;
+}
+
+/** The time line of a block: 540 to 630 → "09:00 - 10:30". */
+export function blockTimeText(block: Pick<Block, 'startMinutes' | 'endMinutes'>): string {
+  return `${formatTime(block.startMinutes)} - ${formatTime(block.endMinutes)}`;
+}

@@ -1,0 +1,179 @@
+// The selected day's blocks, overlaps and column layouts, split by track for the board's columns.
+//
+// The board recomputes the day after every change of its blocks, which during a resize means at
+// every pointer step, and mostly one block of one track has changed. Each track column derives
+// its sorted blocks, gaps and preview from the lists it is handed, and each block reads its
+// overlap and column from them; so a track whose blocks did not change is handed the very same
+// lists and sets as before, and nothing in it runs again. Records are never changed in place
+// (see the store), so the same record at the same place means the same block.
+
+import { calculateBlockLayouts, findOverlaps } from '$core/overlapEngine';
+import type { Block, BlockLayout, OverlapRegion } from '$core/timetableTypes';
+
+/** What a track without blocks of the day is handed. */
+export const NO_BLOCKS: readonly Block[] = Object.freeze([]);
+export const NO_REGIONS: readonly OverlapRegion[] = Object.freeze([]);
+export const NO_IDS: ReadonlySet<string> = new Set();
+export const NO_LAYOUTS: ReadonlyMap<string, BlockLayout> = new Map();
+
+interface Grouping {
+  /** The list grouped; lists handed to the board are never changed afterwards. */
+  source: readonly Block[];
+  lists: Map<string, readonly Block[]>;
+  /** Each block's position in its track's list. */
+  positionOf: Int32Array;
+}
+
+/** The day as the board hands it to its columns. */
+export interface DayByTrack {
+  grouping: Grouping;
+  overlaps: Map<string, readonly OverlapRegion[]>;
+  overlappingIds: Map<string, ReadonlySet<string>>;
+  layouts: Map<string, ReadonlyMap<string, BlockLayout>>;
+  /** Every block of the day has a layout, so this also answers whether a block is on the day. */
+  allLayouts: ReadonlyMap<string, BlockLayout>;
+}
+
+function groupAfresh(blocks: readonly Block[]): Grouping {
+  const lists = new Map<string, Block[]>();
+  const positionOf = new Int32Array(blocks.length);
+  for (let i = 0; i < blocks.length; i++) {
+    const block = blocks[i] as Block;
+    let list = lists.get(block.trackId);
+    if (!list) {
+      list = [];
+      lists.set(block.trackId, list);
+    }
+    positionOf[i] = list.length;
+    list.push(block);
+  }
+  return { source: blocks, lists, positionOf };
+}
+
+function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/**
+ * When every block stands where it stood or was replaced by a block of the same track, only the
+ * lists of the tracks concerned are copied and patched, in one pass over the day. Otherwise the
+ * day is grouped afresh and each track keeps its old list when its blocks are the same.
+ */
+function regroup(previous: Grouping | null, blocks: readonly Block[]): Grouping {
+  if (!previous) return groupAfresh(blocks);
+  if (previous.source === blocks) return previous;
+  const source = previous.source;
+  if (source.length === blocks.length) {
+    let lists: Map<string, readonly Block[]> | null = null;
+    let copied: Map<string, Block[]> | null = null;
+    let patchable = true;
+    for (let i = 0; i < blocks.length; i++) {
+      const block = blocks[i] as Block;
+      const before = source[i] as Block;
+      if (block === before) continue;
+      if (block.trackId !== before.trackId) {
+        patchable = false;
+        break;
+      }
+      lists ??= new Map(previous.lists);
+      copied ??= new Map();
+      let list = copied.get(block.trackId);
+      if (!list) {
+        list = (previous.lists.get(block.trackId) as readonly Block[]).slice();
+        copied.set(block.trackId, list);
+        lists.set(block.trackId, list);
+      }
+      list[previous.positionOf[i] as number] = block;
+    }
+    if (patchable)
+      return { source: blocks, lists: lists ?? previous.lists, positionOf: previous.positionOf };
+  }
+  const fresh = groupAfresh(blocks);
+  for (const [trackId, list] of fresh.lists) {
+    const before = previous.lists.get(trackId);
+    if (before && sameItems(before, list)) fresh.lists.set(trackId, before);
+  }
+  return fresh;
+}
+
+/** The regions per track; the engine lists each track's regions together, reusing unchanged ones. */
+function splitOverlaps(
+  regions: readonly OverlapRegion[],
+  previous: ReadonlyMap<string, readonly OverlapRegion[]>,
+): Map<string, readonly OverlapRegion[]> {
+  const byTrack = new Map<string, OverlapRegion[]>();
+  for (const region of regions) {
+    const list = byTrack.get(region.trackId);
+    if (list) list.push(region);
+    else byTrack.set(region.trackId, [region]);
+  }
+  const result = new Map<string, readonly OverlapRegion[]>();
+  for (const [trackId, list] of byTrack) {
+    const before = previous.get(trackId);
+    result.set(trackId, before && sameItems(before, list) ? before : list);
+  }
+  return result;
+}
+
+function idsOf(regions: readonly OverlapRegion[]): ReadonlySet<string> {
+  const ids = new Set<string>();
+  for (const region of regions) for (const id of region.blockIds) ids.add(id);
+  return ids;
+}
+
+/**
+ * The day split by track, reusing from `previous` every list, set and map of a track whose
+ * blocks did not change. The overlaps and layouts are computed once for all tracks.
+ */
+export function dayByTrack(previous: DayByTrack | null, blocks: readonly Block[]): DayByTrack {
+  const grouping = regroup(previous?.grouping ?? null, blocks);
+  const allLayouts = calculateBlockLayouts(blocks);
+  const overlaps = splitOverlaps(findOverlaps(blocks), previous?.overlaps ?? new Map());
+  const overlappingIds = new Map<string, ReadonlySet<string>>();
+  for (const [trackId, regions] of overlaps) {
+    const before = previous?.overlaps.get(trackId) === regions;
+    const ids = before ? previous?.overlappingIds.get(trackId) : undefined;
+    overlappingIds.set(trackId, ids ?? idsOf(regions));
+  }
+  const layouts = new Map<string, ReadonlyMap<string, BlockLayout>>();
+  for (const [trackId, list] of grouping.lists) {
+    const before = previous?.grouping.lists.get(trackId) === list;
+    const kept = before ? previous?.layouts.get(trackId) : undefined;
+    layouts.set(trackId, kept ?? layoutsOf(list, allLayouts));
+  }
+  return { grouping, overlaps, overlappingIds, layouts, allLayouts };
+}
+
+function layoutsOf(
+  list: readonly Block[],
+  all: ReadonlyMap<string, BlockLayout>,
+): ReadonlyMap<string, BlockLayout> {
+  const layouts = new Map<string, BlockLayout>();
+  for (const block of list) {
+    const layout = all.get(block.id);
+    if (layout) layouts.set(block.id, layout);
+  }
+  return layouts;
+}
+
+/** A track's blocks of the day, in store order. */
+export function blocksOfTrack(day: DayByTrack, trackId: string): readonly Block[] {
+  return day.grouping.lists.get(trackId) ?? NO_BLOCKS;
+}
+
+/** A track's overlap regions. */
+export function overlapsOfTrack(day: DayByTrack, trackId: string): readonly OverlapRegion[] {
+  return day.overlaps.get(trackId) ?? NO_REGIONS;
+}
+
+/** The ids of a track's blocks that lie in one of its overlap regions. */
+export function overlappingIdsOfTrack(day: DayByTrack, trackId: string): ReadonlySet<string> {
+  return day.overlappingIds.get(trackId) ?? NO_IDS;
+}
+
+/** The column layouts of a track's blocks. */
+export function layoutsOfTrack(day: DayByTrack, trackId: string): ReadonlyMap<string, BlockLayout> {
+  return day.layouts.get(trackId) ?? NO_LAYOUTS;
+}
