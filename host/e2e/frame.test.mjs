@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { startProgram } from './harness.mjs';
+import { KEY, chord, clickOn, focusIn, startPlanner, typeText } from './planner.mjs';
 
 const run = promisify(execFile);
 const main = { label: 'main' };
@@ -289,5 +290,36 @@ test('a path that no route matches shows the error page inside the frame', async
   } finally {
     await app.stop();
     await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+test('a question that replaces the close question keeps the window open and the work unsaved', async () => {
+  const app = await startPlanner();
+  try {
+    await clickOn(app, '.add-track-btn');
+    await focusIn(app, '.dialog-input');
+    await typeText(app, 'Stage B');
+    await chord(app, KEY.enter);
+    await app.waitFor('document.querySelector(".titlebar-title").textContent.startsWith("* ")');
+
+    const question = (confirmText) =>
+      `[...document.querySelectorAll(".confirm-actions .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
+    for (const [shortcut, confirmText] of [
+      ['n', 'Create New'],
+      ['o', 'Load File'],
+    ]) {
+      await clickOn(app, '.titlebar-btn.close');
+      await app.waitFor(question('Save & Close'));
+      await chord(app, KEY.control, shortcut);
+      await app.waitFor(question(confirmText));
+      await chord(app, KEY.escape);
+      await app.waitFor('!document.querySelector(".confirm-dialog")');
+      assert.equal(await text(app, '.titlebar-title'), '* Untitled - DAYLOOM', shortcut);
+    }
+    assert.equal((await app.invoke('host:windowService.queryMaximized', main)).ok, true);
+    assert.ok(await app.runInPage('return document.body.textContent.includes("Stage B")'));
+  } finally {
+    await app.stop();
+    await rm(app.plannerHome, { recursive: true, force: true });
   }
 });
