@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "dayloom/context/host_config.hpp"
 #include "dayloom/context/window_icon.hpp"
@@ -16,6 +17,9 @@ struct MainWindow {
     GtkWindow* window = nullptr;
     WebKitWebView* webView = nullptr;
     std::string label;
+    // The resize bands; a maximized or full-screen window hides them, so that presses along
+    // its edges reach the page.
+    std::vector<GtkWidget*> edgeBands;
 };
 
 struct WebViewSetup {
