@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -321,5 +322,68 @@ test('a question that replaces the close question keeps the window open and the 
   } finally {
     await app.stop();
     await rm(app.plannerHome, { recursive: true, force: true });
+  }
+});
+
+test('the bar acts as a desktop title bar: a drag moves, a double-click maximizes, a secondary click opens the window menu', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  const maximized = async (wanted) =>
+    until(
+      async () => (await app.invoke('host:windowService.queryMaximized', main)).value === wanted,
+      `the window ${wanted ? 'maximized' : 'restored'}`,
+    );
+  /** A point of the bar's free area, on the screen; each double-click below takes its own. */
+  const freeArea = async (left = 400) => {
+    const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+    return [String(x + left), String(y + 18)];
+  };
+  try {
+    await app.waitFor('document.querySelector(".titlebar-title")');
+    const start = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+    const [fromX, fromY] = (await freeArea()).map(Number);
+    await run('xdotool', ['mousemove', '--sync', String(fromX), String(fromY)]);
+    await run('xdotool', ['mousedown', '1']);
+    try {
+      for (let step = 1; step <= 5; step++) {
+        const to = [String(fromX + step * 20), String(fromY + step * 10)];
+        await run('xdotool', ['mousemove', '--sync', ...to]);
+      }
+      await until(async () => {
+        const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+        return x > start.x + 60 && y > start.y + 30;
+      }, 'the window to follow the pointer');
+    } finally {
+      await run('xdotool', ['mouseup', '1']);
+    }
+
+    for (const [wanted, left] of [
+      [true, 400],
+      [false, 600],
+    ]) {
+      await run('xdotool', ['mousemove', '--sync', ...(await freeArea(left))]);
+      await run('xdotool', ['click', '--repeat', '2', '--delay', '80', '1']);
+      await maximized(wanted);
+    }
+
+    // openbox offers no window menu of its own, so the host shows its fallback menu:
+    // Restore (unavailable here), Minimize, Maximize, then Close.
+    const pid = readFileSync(app.pidFile, 'utf8').trim();
+    const shownWindows = async () =>
+      (await run('xdotool', ['search', '--onlyvisible', '--pid', pid])).stdout.trim().split('\n')
+        .length;
+    const before = await shownWindows();
+    await run('xdotool', ['mousemove', '--sync', ...(await freeArea())]);
+    await run('xdotool', ['click', '3']);
+    await until(async () => (await shownWindows()) > before, 'the window menu');
+    await key('Down', 'Down', 'Return');
+    await maximized(true);
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
   }
 });

@@ -80,6 +80,17 @@ void addResizeBands(GtkOverlay* overlay, std::vector<GtkWidget*>& bands) {
     }
 }
 
+constexpr const char* kSecondaryPress = "dayloom-secondary-press";
+
+gboolean keepSecondaryPress(GtkWidget*, GdkEventButton* event, gpointer window) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
+        g_object_set_data_full(G_OBJECT(window), kSecondaryPress,
+                               gdk_event_copy(reinterpret_cast<GdkEvent*>(event)),
+                               reinterpret_cast<GDestroyNotify>(gdk_event_free));
+    }
+    return FALSE;
+}
+
 void setWindowIcon(GtkWindow* window, const context::WindowIcon& icon) {
     if (icon.rgba.size() != static_cast<std::size_t>(icon.width * icon.height * 4)) return;
     // The pixels are constant program data; the pixbuf only refers to them.
@@ -113,6 +124,10 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }
 
 }  // namespace
+
+GdkEvent* takeSecondaryPress(GtkWindow* window) {
+    return static_cast<GdkEvent*>(g_object_steal_data(G_OBJECT(window), kSecondaryPress));
+}
 
 void lockWebViewToOrigin(WebKitWebView* webView, std::string origin) {
     WebKitSettings* settings = webkit_web_view_get_settings(webView);
@@ -151,6 +166,8 @@ bool createMainWindow(MainWindow& main, const context::WindowConfig& config,
     gtk_window_set_skip_taskbar_hint(window, config.skipTaskbar ? TRUE : FALSE);
     gtk_window_set_accept_focus(window, config.focusable ? TRUE : FALSE);
     setWindowIcon(window, icon);
+
+    g_signal_connect(viewWidget, "button-press-event", G_CALLBACK(keepSecondaryPress), window);
 
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), viewWidget);

@@ -33,6 +33,11 @@ struct WebViewSetup {
 bool createMainWindow(MainWindow& main, const context::WindowConfig& config,
                       const context::WindowIcon& icon, const WebViewSetup& setup);
 
+// Takes the last secondary-button press on the page, kept for the window menu: that menu opens
+// from the press that asked for it, and the page's call for it comes after the press. The caller
+// owns the event; nothing when there was no press since the last call.
+GdkEvent* takeSecondaryPress(GtkWindow* window);
+
 // The web view's page zoom, context menu and file drops stay off, and the view never leaves
 // the pages' origin: other addresses are refused, not opened.
 void lockWebViewToOrigin(WebKitWebView* webView, std::string origin);

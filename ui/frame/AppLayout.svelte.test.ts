@@ -19,7 +19,8 @@ describe('AppLayout', () => {
     expect(document.title).toBe('Dayloom');
     expect(container.querySelector('.app > .noise:first-child')).not.toBeNull();
     await waitFor(() => expect(container.querySelector('.tutorial-overlay')).not.toBeNull());
-    const covered = () => [...container.querySelectorAll('.titlebar, .app')].map((e) => e.inert);
+    const covered = () =>
+      [...container.querySelectorAll<HTMLElement>('.titlebar, .app')].map((e) => e.inert);
     expect(covered()).toEqual([true, true]);
     await fireEvent.click(screen.getByText('Skip Tutorial'));
     await waitFor(() => expect(container.querySelector('.tutorial-overlay')).toBeNull());
