@@ -387,3 +387,52 @@ test('the bar acts as a desktop title bar: a drag moves, a double-click maximize
     await rm(dataHome, { recursive: true, force: true });
   }
 });
+
+test('keyboard focus shows a yellow outline on each control; pointer focus shows none', async () => {
+  const app = await startPlanner();
+  const focusMark = () =>
+    app.runInPage(`
+      const focused = document.activeElement;
+      const style = getComputedStyle(focused);
+      return {
+        control: focused.matches('.titlebar-btn') ? 'title bar' : focused.matches('.btn') ? 'kit' : 'other',
+        primary: focused.matches('.btn-primary, .btn-terminal'),
+        style: style.outlineStyle,
+        width: parseFloat(style.outlineWidth),
+        offset: parseFloat(style.outlineOffset),
+        color: style.outlineColor,
+      };`);
+  // A solid outline in the accent (black on a yellow fill); the title bar's lies inside its
+  // buttons, so the window's edge never cuts it.
+  const marked = (mark) =>
+    mark.style === 'solid' &&
+    mark.width >= 1 &&
+    mark.color === (mark.primary ? 'rgb(0, 0, 0)' : 'rgb(255, 204, 0)') &&
+    (mark.control !== 'title bar' || (mark.width === 2 && mark.offset === -2));
+  try {
+    const seen = new Set();
+    for (let press = 0; press < 40 && seen.size < 2; press++) {
+      await chord(app, KEY.tab);
+      let mark = await focusMark();
+      if (mark.control === 'other') continue;
+      seen.add(mark.control);
+      // The controls ease every property, the outline too: wait for it to arrive.
+      const deadline = Date.now() + 5000;
+      while (!marked(mark) && Date.now() < deadline) mark = await focusMark();
+      assert.ok(marked(mark), JSON.stringify(mark));
+    }
+    assert.deepEqual([...seen].sort(), ['kit', 'title bar']);
+
+    await clickOn(app, '.titlebar-btn.maximize');
+    await app.waitFor('document.querySelector(".titlebar-btn.maximize").ariaLabel === "Restore"');
+    assert.equal(
+      await app.runInPage(
+        'return getComputedStyle(document.querySelector(".titlebar-btn.maximize")).outlineStyle',
+      ),
+      'none',
+    );
+  } finally {
+    await app.stop();
+    await rm(app.plannerHome, { recursive: true, force: true });
+  }
+});
