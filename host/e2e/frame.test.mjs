@@ -436,3 +436,26 @@ test('keyboard focus shows a yellow outline on each control; pointer focus shows
     await rm(app.plannerHome, { recursive: true, force: true });
   }
 });
+
+test('the noise grain holds still at rest and moves while the pointer does', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  const playState = 'document.querySelector(".noise").getAnimations()[0]?.playState';
+  try {
+    await app.waitFor('document.querySelector(".titlebar-title")');
+    assert.equal(await app.runInPage(`return ${playState}`), 'paused');
+    const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+    for (const step of [0, 1, 2]) {
+      await run('xdotool', ['mousemove', '--sync', String(x + 300 + step * 40), String(y + 300)]);
+    }
+    await app.waitFor(`${playState} === "running"`);
+    await app.waitFor(`${playState} === "paused"`);
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});
