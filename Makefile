@@ -84,6 +84,7 @@ bench: deps-npm host
 	cd ui && npm run bench
 	host/e2e/with-display.sh node host/bench/shell_bench.mjs
 	host/e2e/with-display.sh node host/bench/board_bench.mjs
+	host/e2e/with-display.sh node host/bench/idle_cpu_bench.mjs
 
 # Each target runs for FUZZ_SECONDS from the seeds in host/fuzz/corpus; what it learns is kept in
 # $(FUZZ_DIR)/corpus, and a crashing input is left in $(FUZZ_DIR) as crash-*.

@@ -18,9 +18,10 @@ const config = {
       $kit: 'kit',
       $board: 'board',
     },
-    // The pages are served from the program's own scheme, never from a web server,
-    // so every reference between them must stay relative.
-    paths: { relative: true },
+    // The host answers every path that names no file with the start page, so the page shells
+    // must address their scripts from the root: relative addresses would resolve against a
+    // nested path such as "/settings/x" and find nothing.
+    paths: { relative: false },
     prerender: { entries: ['/', '/settings'] },
   },
 };

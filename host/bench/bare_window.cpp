@@ -1,11 +1,13 @@
 // The reference for the shell benchmark: the least a WebKitGTK program needs to show the same
 // page from a custom scheme and answer script messages. It serves the embedded front end,
 // answers every message at once with a fixed reply, and measures like the benchmark build.
+// With --idle it shows a still page and stays open, as the reference for the cost at rest.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dayloom/context/embedded_files.hpp"
 #include "round_trip_script.hpp"
@@ -63,8 +65,9 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     gtk_init(nullptr, nullptr);
+    const bool idle = argc > 1 && std::string_view(argv[1]) == "--idle";
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     webkit_web_context_register_uri_scheme(context, "bare", onRequest, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
@@ -77,13 +80,20 @@ int main() {
                      nullptr);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "user-content-manager", content, nullptr));
-    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
+    if (!idle) g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/");
+    if (idle) {
+        webkit_web_view_load_html(
+            WEBKIT_WEB_VIEW(view),
+            "<!doctype html><html><body style=\"margin:0;background:#0d0d0d\"></body></html>",
+            "bare://localhost/");
+    } else {
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/");
+    }
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

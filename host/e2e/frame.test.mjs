@@ -4,12 +4,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { startProgram } from './harness.mjs';
+import { KEY, chord, clickOn, focusIn, startPlanner, typeText } from './planner.mjs';
 
 const run = promisify(execFile);
 const main = { label: 'main' };
@@ -192,6 +194,33 @@ async function focus(id) {
   await delay(200);
 }
 
+/** Gives the program's window the keyboard focus and waits until its page has it. */
+async function focusPage(app) {
+  await run('xdotool', ['windowactivate', '--sync', await visibleWindow('Dayloom')]);
+  await app.waitFor('document.hasFocus()');
+}
+
+test('the keyboard cannot leave the tutorial for the window controls beneath it', async () => {
+  const app = await startProgram();
+  try {
+    await app.waitFor('document.activeElement?.matches(".tutorial-overlay .skip-btn")');
+    await focusPage(app);
+    // Before, three Tabs reached Close under the cover, and Enter quit the program.
+    for (let press = 0; press < 3; press++) {
+      await key('Tab');
+      await app.waitFor('document.activeElement?.matches(".skip-btn")');
+    }
+    assert.equal(await app.runInPage('return document.querySelector(".titlebar").inert'), true);
+    await key('Return');
+    await app.waitFor('!document.querySelector(".tutorial-overlay")');
+    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    assert.equal(JSON.parse(stored).hasOpenedBefore, true);
+    assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
+  } finally {
+    await app.stop();
+  }
+});
+
 test('Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+N start their operations', async () => {
   const dataHome = await keptDataHome({
     windowState: null,
@@ -252,10 +281,179 @@ test('a path that no route matches shows the error page inside the frame', async
   });
   const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
   try {
-    await app.session.navigate('dayloom://localhost/no-such-page');
-    await app.waitFor('document.querySelector(".app h1")?.textContent === "404"');
-    assert.equal(await text(app, '.app p'), 'Not Found');
-    assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
+    // Nested paths too: the start page that answers them must still find its scripts.
+    for (const path of ['/no-such-page', '/a/b', '/settings/x']) {
+      await app.session.navigate(`dayloom://localhost${path}`);
+      await app.waitFor('document.querySelector(".app h1")?.textContent === "404"');
+      assert.equal(await text(app, '.app p'), 'Not Found', path);
+      assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM', path);
+    }
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+test('a question that replaces the close question keeps the window open and the work unsaved', async () => {
+  const app = await startPlanner();
+  try {
+    await clickOn(app, '.add-track-btn');
+    await focusIn(app, '.dialog-input');
+    await typeText(app, 'Stage B');
+    await chord(app, KEY.enter);
+    await app.waitFor('document.querySelector(".titlebar-title").textContent.startsWith("* ")');
+
+    const question = (confirmText) =>
+      `[...document.querySelectorAll(".confirm-actions .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
+    for (const [shortcut, confirmText] of [
+      ['n', 'Create New'],
+      ['o', 'Load File'],
+    ]) {
+      await clickOn(app, '.titlebar-btn.close');
+      await app.waitFor(question('Save & Close'));
+      await chord(app, KEY.control, shortcut);
+      await app.waitFor(question(confirmText));
+      await chord(app, KEY.escape);
+      await app.waitFor('!document.querySelector(".confirm-dialog")');
+      assert.equal(await text(app, '.titlebar-title'), '* Untitled - DAYLOOM', shortcut);
+    }
+    assert.equal((await app.invoke('host:windowService.queryMaximized', main)).ok, true);
+    assert.ok(await app.runInPage('return document.body.textContent.includes("Stage B")'));
+  } finally {
+    await app.stop();
+    await rm(app.plannerHome, { recursive: true, force: true });
+  }
+});
+
+test('the bar acts as a desktop title bar: a drag moves, a double-click maximizes, a secondary click opens the window menu', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  const maximized = async (wanted) =>
+    until(
+      async () => (await app.invoke('host:windowService.queryMaximized', main)).value === wanted,
+      `the window ${wanted ? 'maximized' : 'restored'}`,
+    );
+  /** A point of the bar's free area, on the screen; each double-click below takes its own. */
+  const freeArea = async (left = 400) => {
+    const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+    return [String(x + left), String(y + 18)];
+  };
+  try {
+    await app.waitFor('document.querySelector(".titlebar-title")');
+    const start = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+    const [fromX, fromY] = (await freeArea()).map(Number);
+    await run('xdotool', ['mousemove', '--sync', String(fromX), String(fromY)]);
+    await run('xdotool', ['mousedown', '1']);
+    try {
+      for (let step = 1; step <= 5; step++) {
+        const to = [String(fromX + step * 20), String(fromY + step * 10)];
+        await run('xdotool', ['mousemove', '--sync', ...to]);
+      }
+      await until(async () => {
+        const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+        return x > start.x + 60 && y > start.y + 30;
+      }, 'the window to follow the pointer');
+    } finally {
+      await run('xdotool', ['mouseup', '1']);
+    }
+
+    for (const [wanted, left] of [
+      [true, 400],
+      [false, 600],
+    ]) {
+      await run('xdotool', ['mousemove', '--sync', ...(await freeArea(left))]);
+      await run('xdotool', ['click', '--repeat', '2', '--delay', '80', '1']);
+      await maximized(wanted);
+    }
+
+    // openbox offers no window menu of its own, so the host shows its fallback menu:
+    // Restore (unavailable here), Minimize, Maximize, then Close.
+    const pid = readFileSync(app.pidFile, 'utf8').trim();
+    const shownWindows = async () =>
+      (await run('xdotool', ['search', '--onlyvisible', '--pid', pid])).stdout.trim().split('\n')
+        .length;
+    const before = await shownWindows();
+    await run('xdotool', ['mousemove', '--sync', ...(await freeArea())]);
+    await run('xdotool', ['click', '3']);
+    await until(async () => (await shownWindows()) > before, 'the window menu');
+    await key('Down', 'Down', 'Return');
+    await maximized(true);
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+  }
+});
+
+test('keyboard focus shows a yellow outline on each control; pointer focus shows none', async () => {
+  const app = await startPlanner();
+  const focusMark = () =>
+    app.runInPage(`
+      const focused = document.activeElement;
+      const style = getComputedStyle(focused);
+      return {
+        control: focused.matches('.titlebar-btn') ? 'title bar' : focused.matches('.btn') ? 'kit' : 'other',
+        primary: focused.matches('.btn-primary, .btn-terminal'),
+        style: style.outlineStyle,
+        width: parseFloat(style.outlineWidth),
+        offset: parseFloat(style.outlineOffset),
+        color: style.outlineColor,
+      };`);
+  // A solid outline in the accent (black on a yellow fill); the title bar's lies inside its
+  // buttons, so the window's edge never cuts it.
+  const marked = (mark) =>
+    mark.style === 'solid' &&
+    mark.width >= 1 &&
+    mark.color === (mark.primary ? 'rgb(0, 0, 0)' : 'rgb(255, 204, 0)') &&
+    (mark.control !== 'title bar' || (mark.width === 2 && mark.offset === -2));
+  try {
+    const seen = new Set();
+    for (let press = 0; press < 40 && seen.size < 2; press++) {
+      await chord(app, KEY.tab);
+      let mark = await focusMark();
+      if (mark.control === 'other') continue;
+      seen.add(mark.control);
+      // The controls ease every property, the outline too: wait for it to arrive.
+      const deadline = Date.now() + 5000;
+      while (!marked(mark) && Date.now() < deadline) mark = await focusMark();
+      assert.ok(marked(mark), JSON.stringify(mark));
+    }
+    assert.deepEqual([...seen].sort(), ['kit', 'title bar']);
+
+    await clickOn(app, '.titlebar-btn.maximize');
+    await app.waitFor('document.querySelector(".titlebar-btn.maximize").ariaLabel === "Restore"');
+    assert.equal(
+      await app.runInPage(
+        'return getComputedStyle(document.querySelector(".titlebar-btn.maximize")).outlineStyle',
+      ),
+      'none',
+    );
+  } finally {
+    await app.stop();
+    await rm(app.plannerHome, { recursive: true, force: true });
+  }
+});
+
+test('the noise grain holds still at rest and moves while the pointer does', async () => {
+  const dataHome = await keptDataHome({
+    windowState: null,
+    recentProjects: [],
+    hasOpenedBefore: true,
+  });
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  const playState = 'document.querySelector(".noise").getAnimations()[0]?.playState';
+  try {
+    await app.waitFor('document.querySelector(".titlebar-title")');
+    assert.equal(await app.runInPage(`return ${playState}`), 'paused');
+    const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+    for (const step of [0, 1, 2]) {
+      await run('xdotool', ['mousemove', '--sync', String(x + 300 + step * 40), String(y + 300)]);
+    }
+    await app.waitFor(`${playState} === "running"`);
+    await app.waitFor(`${playState} === "paused"`);
   } finally {
     await app.stop();
     await rm(dataHome, { recursive: true, force: true });

@@ -1,8 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { rm } from 'node:fs/promises';
 import { promisify } from 'node:util';
 import { startProgram } from './harness.mjs';
+import { plannerDataHome } from './planner.mjs';
 
 const xdotool = (...args) => promisify(execFile)('xdotool', args);
 
@@ -164,5 +166,88 @@ test('no notification reaches a listener after it is unsubscribed', async () => 
     assert.equal(counts.after, 0);
   } finally {
     await app.stop();
+  }
+});
+
+/** The program for a returning user (no tutorial over the title bar), with its window at (x, y). */
+async function startPlaced(x, y) {
+  const dataHome = await plannerDataHome();
+  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
+  app.keptHome = dataHome;
+  await app.waitFor('document.querySelector(".titlebar-btn.close")');
+  await app.invoke('host:windowService.moveWindowTo', { ...main, value: { Physical: { x, y } } });
+  await until(async () => {
+    const { value } = await app.invoke('host:windowService.queryOuterPosition', main);
+    return { done: value.x === x && value.y === y };
+  });
+  return app;
+}
+
+async function finish(app) {
+  await app.stop();
+  await rm(app.keptHome, { recursive: true, force: true });
+}
+
+const geometry = async (app) => ({
+  ...(await app.invoke('host:windowService.queryOuterPosition', main)).value,
+  ...(await app.invoke('host:windowService.queryOuterSize', main)).value,
+});
+
+/** Presses at `from`, moves to `to` and lets go once the window has followed. */
+async function drag(app, from, to, followed) {
+  await xdotool('mousemove', '--sync', String(from[0]), String(from[1]));
+  await xdotool('mousedown', '1');
+  try {
+    for (let step = 1; step <= 4; step++) {
+      const x = from[0] + ((to[0] - from[0]) * step) / 4;
+      const y = from[1] + ((to[1] - from[1]) * step) / 4;
+      await xdotool('mousemove', '--sync', String(Math.round(x)), String(Math.round(y)));
+    }
+    return await until(async () => {
+      const value = await geometry(app);
+      return { done: followed(value), value };
+    });
+  } finally {
+    await xdotool('mouseup', '1');
+  }
+}
+
+test('the top corners resize diagonally and the rest of the top edge from the top', async () => {
+  for (const [name, from, to, expected] of [
+    ['top-left corner', [100, 100], [60, 40], { x: 60, y: 40, width: 1320, height: 860 }],
+    ['top-right corner', [1379, 100], [1419, 40], { x: 100, y: 40, width: 1320, height: 860 }],
+    ['top edge near its end', [120, 101], [120, 41], { x: 100, y: 40, width: 1280, height: 860 }],
+    ['top edge', [740, 100], [740, 40], { x: 100, y: 40, width: 1280, height: 860 }],
+  ]) {
+    const app = await startPlaced(100, 100);
+    try {
+      const near = (value) =>
+        Object.entries(expected).every(([key, want]) => Math.abs(value[key] - want) <= 2);
+      const result = await drag(app, from, to, near);
+      assert.ok(result.done, `${name}: ${JSON.stringify(result.value)}`);
+    } finally {
+      await finish(app);
+    }
+  }
+});
+
+test('a maximized window has no resize bands: the whole close button, to the corner, closes', async () => {
+  const [screenWidth] = (await xdotool('getdisplaygeometry')).stdout.trim().split(' ').map(Number);
+  // The top row of Close, and the corner pixel in the bar's end space after it.
+  for (const x of [screenWidth - 4 - 23, screenWidth - 1]) {
+    const app = await startPlaced(100, 100);
+    try {
+      await app.invoke('host:windowService.maximizeWindow', main);
+      await until(async () => {
+        const { value } = await app.invoke('host:windowService.queryMaximized', main);
+        return { done: value === true };
+      });
+      await app.waitFor(`window.innerWidth === ${screenWidth}`);
+      await xdotool('mousemove', '--sync', String(x), '0');
+      await xdotool('click', '1');
+      assert.equal(await app.exitStatus(), 0, `a press at (${x}, 0)`);
+    } finally {
+      await finish(app);
+    }
   }
 });

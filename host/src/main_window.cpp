@@ -7,9 +7,11 @@ namespace dayloom::host {
 namespace {
 
 // Thickness of the resize bands in logical pixels; the top band is thinner so that the page's
-// own title bar keeps most of its height.
+// own title bar keeps most of its height. The corners resize diagonally over kCorner pixels
+// along both edges that meet there, as a desktop window's frame does.
 constexpr int kEdgeBand = 6;
 constexpr int kTopBand = 4;
+constexpr int kCorner = 12;
 
 struct EdgeBand {
     GdkWindowEdge edge;
@@ -20,15 +22,18 @@ struct EdgeBand {
     const char* cursor;
 };
 
-constexpr std::array<EdgeBand, 6> kBands = {{
+// Later bands lie over earlier ones, so the corners come last and take the ends of the edges.
+constexpr std::array<EdgeBand, 10> kBands = {{
     {GDK_WINDOW_EDGE_NORTH, GTK_ALIGN_FILL, GTK_ALIGN_START, -1, kTopBand, "n-resize"},
     {GDK_WINDOW_EDGE_WEST, GTK_ALIGN_START, GTK_ALIGN_FILL, kEdgeBand, -1, "w-resize"},
     {GDK_WINDOW_EDGE_EAST, GTK_ALIGN_END, GTK_ALIGN_FILL, kEdgeBand, -1, "e-resize"},
     {GDK_WINDOW_EDGE_SOUTH, GTK_ALIGN_FILL, GTK_ALIGN_END, -1, kEdgeBand, "s-resize"},
-    {GDK_WINDOW_EDGE_SOUTH_WEST, GTK_ALIGN_START, GTK_ALIGN_END, kEdgeBand * 2, kEdgeBand * 2,
-     "sw-resize"},
-    {GDK_WINDOW_EDGE_SOUTH_EAST, GTK_ALIGN_END, GTK_ALIGN_END, kEdgeBand * 2, kEdgeBand * 2,
-     "se-resize"},
+    {GDK_WINDOW_EDGE_NORTH_WEST, GTK_ALIGN_START, GTK_ALIGN_START, kCorner, kTopBand, "nw-resize"},
+    {GDK_WINDOW_EDGE_NORTH_WEST, GTK_ALIGN_START, GTK_ALIGN_START, kEdgeBand, kCorner, "nw-resize"},
+    {GDK_WINDOW_EDGE_NORTH_EAST, GTK_ALIGN_END, GTK_ALIGN_START, kCorner, kTopBand, "ne-resize"},
+    {GDK_WINDOW_EDGE_NORTH_EAST, GTK_ALIGN_END, GTK_ALIGN_START, kEdgeBand, kCorner, "ne-resize"},
+    {GDK_WINDOW_EDGE_SOUTH_WEST, GTK_ALIGN_START, GTK_ALIGN_END, kCorner, kCorner, "sw-resize"},
+    {GDK_WINDOW_EDGE_SOUTH_EAST, GTK_ALIGN_END, GTK_ALIGN_END, kCorner, kCorner, "se-resize"},
 }};
 
 gboolean onBandPress(GtkWidget* band, GdkEventButton* event, gpointer edgeIndex) {
@@ -49,7 +54,17 @@ void onBandRealize(GtkWidget* band, gpointer edgeIndex) {
     gdk_window_set_cursor(gtk_widget_get_window(band), cursor);
 }
 
-void addResizeBands(GtkOverlay* overlay) {
+// A maximized or full-screen window cannot be resized from its edges: its bands would only
+// swallow the presses meant for the page beneath them, such as the top of the close button.
+gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    const auto& bands = *static_cast<std::vector<GtkWidget*>*>(data);
+    const bool filling =
+        (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+    for (GtkWidget* band : bands) gtk_widget_set_visible(band, filling ? FALSE : TRUE);
+    return FALSE;
+}
+
+void addResizeBands(GtkOverlay* overlay, std::vector<GtkWidget*>& bands) {
     for (std::size_t i = 0; i < kBands.size(); ++i) {
         const EdgeBand& placement = kBands[i];
         GtkWidget* band = gtk_event_box_new();
@@ -61,7 +76,19 @@ void addResizeBands(GtkOverlay* overlay) {
         g_signal_connect(band, "button-press-event", G_CALLBACK(onBandPress), GSIZE_TO_POINTER(i));
         g_signal_connect_after(band, "realize", G_CALLBACK(onBandRealize), GSIZE_TO_POINTER(i));
         gtk_overlay_add_overlay(overlay, band);
+        bands.push_back(band);
     }
+}
+
+constexpr const char* kSecondaryPress = "dayloom-secondary-press";
+
+gboolean keepSecondaryPress(GtkWidget*, GdkEventButton* event, gpointer window) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
+        g_object_set_data_full(G_OBJECT(window), kSecondaryPress,
+                               gdk_event_copy(reinterpret_cast<GdkEvent*>(event)),
+                               reinterpret_cast<GDestroyNotify>(gdk_event_free));
+    }
+    return FALSE;
 }
 
 void setWindowIcon(GtkWindow* window, const context::WindowIcon& icon) {
@@ -97,6 +124,10 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }
 
 }  // namespace
+
+GdkEvent* takeSecondaryPress(GtkWindow* window) {
+    return static_cast<GdkEvent*>(g_object_steal_data(G_OBJECT(window), kSecondaryPress));
+}
 
 void lockWebViewToOrigin(WebKitWebView* webView, std::string origin) {
     WebKitSettings* settings = webkit_web_view_get_settings(webView);
@@ -136,9 +167,14 @@ bool createMainWindow(MainWindow& main, const context::WindowConfig& config,
     gtk_window_set_accept_focus(window, config.focusable ? TRUE : FALSE);
     setWindowIcon(window, icon);
 
+    g_signal_connect(viewWidget, "button-press-event", G_CALLBACK(keepSecondaryPress), window);
+
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), viewWidget);
-    if (config.resizable) addResizeBands(GTK_OVERLAY(overlay));
+    if (config.resizable) {
+        addResizeBands(GTK_OVERLAY(overlay), main.edgeBands);
+        g_signal_connect(window, "window-state-event", G_CALLBACK(onWindowState), &main.edgeBands);
+    }
     gtk_container_add(GTK_CONTAINER(window), overlay);
 
     main.window = window;

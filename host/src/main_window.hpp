@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "dayloom/context/host_config.hpp"
 #include "dayloom/context/window_icon.hpp"
@@ -16,6 +17,9 @@ struct MainWindow {
     GtkWindow* window = nullptr;
     WebKitWebView* webView = nullptr;
     std::string label;
+    // The resize bands; a maximized or full-screen window hides them, so that presses along
+    // its edges reach the page.
+    std::vector<GtkWidget*> edgeBands;
 };
 
 struct WebViewSetup {
@@ -28,6 +32,11 @@ struct WebViewSetup {
 // view cannot be created.
 bool createMainWindow(MainWindow& main, const context::WindowConfig& config,
                       const context::WindowIcon& icon, const WebViewSetup& setup);
+
+// Takes the last secondary-button press on the page, kept for the window menu: that menu opens
+// from the press that asked for it, and the page's call for it comes after the press. The caller
+// owns the event; nothing when there was no press since the last call.
+GdkEvent* takeSecondaryPress(GtkWindow* window);
 
 // The web view's page zoom, context menu and file drops stay off, and the view never leaves
 // the pages' origin: other addresses are refused, not opened.

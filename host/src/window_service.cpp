@@ -2,7 +2,10 @@
 // Positions and sizes are physical pixels, GTK's logical ones times the window's scale.
 #include <gtk/gtk.h>
 
+#include <array>
+
 #include "dayloom/context/operation_names.hpp"
+#include "main_window.hpp"
 #include "services.hpp"
 
 namespace dayloom::host {
@@ -112,6 +115,52 @@ Answer closeWindow(GtkWindow* window, const nlohmann::json&) {
     return succeed();
 }
 
+// Where the window manager has no window menu to offer (openbox, for one), the window shows
+// the one GTK shows for its own drawn title bars: the commands that apply to this window.
+void popUpFallbackWindowMenu(GtkWindow* window, GdkEvent* press) {
+    struct Command {
+        const char* label;
+        bool available;
+        GCallback run;
+    };
+    const bool maximized = gtk_window_is_maximized(window) == TRUE;
+    const std::array<Command, 4> commands = {{
+        {"_Restore", maximized, G_CALLBACK(gtk_window_unmaximize)},
+        {"Mi_nimize", true, G_CALLBACK(gtk_window_iconify)},
+        {"Ma_ximize", !maximized, G_CALLBACK(gtk_window_maximize)},
+        {"_Close", true, G_CALLBACK(gtk_window_close)},
+    }};
+    GtkWidget* menu = gtk_menu_new();
+    for (const Command& command : commands) {
+        if (command.run == G_CALLBACK(gtk_window_close)) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+        }
+        GtkWidget* item = gtk_menu_item_new_with_mnemonic(command.label);
+        gtk_widget_set_sensitive(item, command.available ? TRUE : FALSE);
+        g_signal_connect_swapped(item, "activate", command.run, window);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    // The menu goes away once it has closed; its chosen item is activated after that, so the
+    // menu is destroyed on the next turn of the loop rather than at once.
+    g_signal_connect(
+        menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+            g_idle_add_once([](gpointer closed) { gtk_widget_destroy(GTK_WIDGET(closed)); }, shell);
+        }),
+        nullptr);
+    gtk_widget_show_all(menu);
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), press);
+}
+
+Answer showWindowMenu(GtkWindow* window, const nlohmann::json&) {
+    g_autoptr(GdkEvent) press = takeSecondaryPress(window);
+    if (press == nullptr) return fail("no secondary press on the window to open its menu from");
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+    if (native == nullptr || !gdk_window_show_window_menu(native, press)) {
+        popUpFallbackWindowMenu(window, press);
+    }
+    return succeed();
+}
+
 }  // namespace
 
 Service windowServiceFor(Host& host) {
@@ -144,6 +193,7 @@ Service windowServiceFor(Host& host) {
     service.operations["minimizeWindow"] = bind(&minimizeWindow);
     service.operations["toggleWindowMaximized"] = bind(&toggleWindowMaximized);
     service.operations["closeWindow"] = bind(&closeWindow);
+    service.operations["showWindowMenu"] = bind(&showWindowMenu);
     return service;
 }
 

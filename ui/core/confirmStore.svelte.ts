@@ -11,10 +11,16 @@ export interface ConfirmOptions {
   danger?: boolean;
 }
 
+/**
+ * How a question ended: the user accepted or declined it, or another question took its place
+ * before the user answered it.
+ */
+export type ConfirmAnswer = 'accepted' | 'declined' | 'replaced';
+
 export interface ConfirmRequest {
   isOpen: boolean;
   options: ConfirmOptions | null;
-  resolve: ((answer: boolean) => void) | null;
+  resolve: ((answer: ConfirmAnswer) => void) | null;
 }
 
 const CLOSED: ConfirmRequest = { isOpen: false, options: null, resolve: null };
@@ -26,11 +32,19 @@ let request = $state.raw<ConfirmRequest>(CLOSED);
  * open takes its place, and the earlier caller is answered false, so every caller gets exactly
  * one answer.
  */
-export function confirm(options: ConfirmOptions): Promise<boolean> {
+export async function confirm(options: ConfirmOptions): Promise<boolean> {
+  return (await askConfirm(options)) === 'accepted';
+}
+
+/**
+ * `confirm` for a caller that must tell a "no" from a question that was never answered: the
+ * earlier of two questions completes with "replaced" when the later one takes its place.
+ */
+export function askConfirm(options: ConfirmOptions): Promise<ConfirmAnswer> {
   const displaced = request.resolve;
   return new Promise((resolve) => {
     request = { isOpen: true, options, resolve };
-    displaced?.(false);
+    displaced?.('replaced');
   });
 }
 
@@ -44,15 +58,15 @@ export function getConfirmOptions(): ConfirmOptions | null {
 
 /** Answers true and closes; the caller goes on once the dialog is gone. */
 export function acceptConfirm(): void {
-  answer(true);
+  answer('accepted');
 }
 
 /** Answers false and closes. */
 export function cancelConfirm(): void {
-  answer(false);
+  answer('declined');
 }
 
-function answer(value: boolean): void {
+function answer(value: ConfirmAnswer): void {
   const { resolve } = request;
   resetConfirm();
   resolve?.(value);

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import {
   acceptConfirm,
+  askConfirm,
   cancelConfirm,
   confirm,
   getConfirmOptions,
@@ -37,6 +38,17 @@ describe('confirm', () => {
     expect(getConfirmOptions()?.title).toBe('Clear Recent');
     acceptConfirm();
     await expect(second).resolves.toBe(true);
+  });
+
+  test.each([
+    ['accept', acceptConfirm, 'accepted'],
+    ['cancel', cancelConfirm, 'declined'],
+  ])('askConfirm tells %s (%s) from a replaced question', async (_name, answer, expected) => {
+    const first = askConfirm(QUESTION);
+    const second = askConfirm({ title: 'Create New', message: 'Discard?' });
+    await expect(first).resolves.toBe('replaced');
+    answer();
+    await expect(second).resolves.toBe(expected);
   });
 
   test('an answer without an open question only resets', () => {

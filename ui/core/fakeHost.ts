@@ -124,6 +124,7 @@ export function installFakeHost(): FakeHost {
       case 'minimizeWindow':
       case 'toggleWindowMaximized':
       case 'closeWindow':
+      case 'showWindowMenu':
       case 'subscribeWindowResized':
       case 'unsubscribeWindowResized':
         throw `${operation} is not served by the fake host`;

@@ -50,6 +50,7 @@ export interface HostOperations {
   minimizeWindow: { args: WindowArgs; result: void };
   toggleWindowMaximized: { args: WindowArgs; result: void };
   closeWindow: { args: WindowArgs; result: void };
+  showWindowMenu: { args: WindowArgs; result: void };
   subscribeWindowResized: {
     args: { event: string; target: { kind: 'Window'; label: string }; handler: number };
     result: number;
@@ -82,6 +83,7 @@ const SERVICE_OF: { readonly [N in HostOperation]: HostService } = {
   minimizeWindow: 'windowService',
   toggleWindowMaximized: 'windowService',
   closeWindow: 'windowService',
+  showWindowMenu: 'windowService',
   subscribeWindowResized: 'eventService',
   unsubscribeWindowResized: 'eventService',
 };

@@ -1,9 +1,10 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
-import { beforeAll, describe, expect, test } from 'vitest';
+import { afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import { getHasOpenedBefore } from '$core/appConfigStore.svelte';
 import { cancelConfirm, isConfirmOpen } from '$core/confirmStore.svelte';
 import { addTrack, markSaved } from '$core/timetableStore.svelte';
 import AppLayout from './AppLayout.svelte';
+import { JITTER_AFTER_INPUT_MS } from './noiseJitter';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 
 let win: WindowHost;
@@ -18,8 +19,12 @@ describe('AppLayout', () => {
     expect(document.title).toBe('Dayloom');
     expect(container.querySelector('.app > .noise:first-child')).not.toBeNull();
     await waitFor(() => expect(container.querySelector('.tutorial-overlay')).not.toBeNull());
+    const covered = () =>
+      [...container.querySelectorAll<HTMLElement>('.titlebar, .app')].map((e) => e.inert);
+    expect(covered()).toEqual([true, true]);
     await fireEvent.click(screen.getByText('Skip Tutorial'));
     await waitFor(() => expect(container.querySelector('.tutorial-overlay')).toBeNull());
+    expect(covered()).toEqual([false, false]);
     expect(getHasOpenedBefore()).toBe(true);
   });
 
@@ -53,5 +58,45 @@ describe('AppLayout', () => {
     const event = new KeyboardEvent('keydown', { key: 's', bubbles: true, cancelable: true });
     document.body.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(false);
+  });
+});
+
+describe('the noise layer', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+  });
+
+  function noise(container: HTMLElement): Element {
+    const layer = container.querySelector('.noise');
+    if (!layer) throw new Error('no noise layer');
+    return layer;
+  }
+
+  test('holds still at rest and jitters from an input until a while after the last one', async () => {
+    vi.useFakeTimers();
+    const { container } = render(AppLayout);
+    expect(noise(container).classList.contains('jittering')).toBe(false);
+
+    await fireEvent.pointerMove(document.body);
+    expect(noise(container).classList.contains('jittering')).toBe(true);
+    vi.advanceTimersByTime(JITTER_AFTER_INPUT_MS - 10);
+    await fireEvent.keyDown(document.body, { key: 'a' });
+    vi.advanceTimersByTime(JITTER_AFTER_INPUT_MS - 10);
+    expect(noise(container).classList.contains('jittering')).toBe(true);
+    vi.advanceTimersByTime(10);
+    expect(noise(container).classList.contains('jittering')).toBe(false);
+  });
+
+  test('stops when the window is hidden and ignores inputs meanwhile', async () => {
+    const { container } = render(AppLayout);
+    await fireEvent.wheel(document.body);
+    expect(noise(container).classList.contains('jittering')).toBe(true);
+
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    expect(noise(container).classList.contains('jittering')).toBe(false);
+    await fireEvent.pointerDown(document.body);
+    expect(noise(container).classList.contains('jittering')).toBe(false);
   });
 });

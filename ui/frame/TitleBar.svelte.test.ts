@@ -77,13 +77,37 @@ describe('TitleBar', () => {
   });
 
   test.each([
-    ['a primary press on the bar', '.titlebar-title', 0, ['beginWindowMove']],
-    ['a secondary press on the bar', '.titlebar-title', 2, []],
-    ['a press on a button', '.titlebar-btn.minimize', 0, []],
-  ])('%s', async (_case, selector, button, operations) => {
+    ['a primary press on the bar', '.titlebar-title', { button: 0 }, []],
+    [
+      'the second press of a double-click on the bar',
+      '.titlebar',
+      { button: 0, detail: 2 },
+      ['toggleWindowMaximized', 'queryMaximized'],
+    ],
+    ['a secondary press on the bar', '.titlebar-title', { button: 2 }, ['showWindowMenu']],
+    ['a middle press on the bar', '.titlebar-title', { button: 1 }, []],
+    ['a press on a button', '.titlebar-btn.minimize', { button: 0 }, []],
+    ['a double-click on a button', '.titlebar-btn.maximize', { button: 0, detail: 2 }, []],
+    ['a secondary press on a button', '.titlebar-btn.close', { button: 2 }, []],
+  ])('%s', async (_case, selector, init, operations) => {
     const { container } = await mounted();
     win.calls = [];
-    await fireEvent.mouseDown(container.querySelector(selector) as Element, { button });
+    await fireEvent.mouseDown(container.querySelector(selector) as Element, init);
+    await waitFor(() => expect(win.operations()).toEqual(operations));
+  });
+
+  test.each([
+    ['once the pointer travels 4 px', [{ screenX: 104, screenY: 98 }], ['beginWindowMove']],
+    ['not while it travels less', [{ screenX: 103, screenY: 103 }], []],
+    ['once only', [{ screenX: 110 }, { screenX: 130 }], ['beginWindowMove']],
+    ['not after the button is up', [{ screenX: 101, buttons: 0 }, { screenX: 140 }], []],
+  ])('a primary press on the bar moves the window %s', async (_, moves, operations) => {
+    const { container } = await mounted();
+    win.calls = [];
+    const title = container.querySelector('.titlebar-title') as Element;
+    await fireEvent.mouseDown(title, { button: 0, screenX: 100, screenY: 100 });
+    for (const move of moves)
+      await fireEvent.mouseMove(window, { screenY: 100, buttons: 1, ...move });
     expect(win.operations()).toEqual(operations);
   });
 

@@ -68,4 +68,17 @@ describe('TutorialOverlay', () => {
     expect(error).toHaveBeenCalledWith('Failed to persist app config:', expect.any(String));
     error.mockRestore();
   });
+
+  test('"Skip Tutorial" takes the focus when the overlay opens and keeps it under Tab', async () => {
+    await setHasOpenedBefore(false);
+    render(TutorialOverlay, { onComplete: vi.fn() });
+    const skip = screen.getByText('Skip Tutorial');
+    await waitFor(() => expect(document.activeElement).toBe(skip));
+    for (const shiftKey of [false, true]) {
+      const tab = new KeyboardEvent('keydown', { key: 'Tab', shiftKey, cancelable: true });
+      window.dispatchEvent(tab);
+      expect(tab.defaultPrevented).toBe(true);
+      expect(document.activeElement).toBe(skip);
+    }
+  });
 });

@@ -3,6 +3,7 @@ import { getWindowState, initAppConfig } from '$core/appConfigStore.svelte';
 import { acceptConfirm, cancelConfirm, getConfirmOptions } from '$core/confirmStore.svelte';
 import { addTrack, hasUnsavedChanges, markSaved } from '$core/timetableStore.svelte';
 import { registerPendingEdit } from '$core/unsavedWork';
+import { newTimetable, openTimetable } from '$core/documentFiles';
 import { closeSequence, requestClose } from './closeFlow';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 
@@ -87,6 +88,25 @@ describe('requestClose', () => {
     unregister();
     expect(win.host.operations()).not.toContain('chooseFileToSave');
     expect(win.operations()).toEqual([]);
+  });
+});
+
+describe('requestClose replaced by another question', () => {
+  test.each([
+    ['New', newTimetable],
+    ['Open', openTimetable],
+  ])('Ctrl+%s while it asks keeps the window open and the document unsaved', async (_, other) => {
+    addTrack('Stage 5');
+    const closing = requestClose();
+    await settle();
+    const asking = other();
+    await closing;
+    expect(getConfirmOptions()?.confirmText).not.toBe('Save & Close');
+    cancelConfirm();
+    await asking;
+    expect(win.operations()).toEqual([]);
+    expect(win.host.operations()).not.toContain('chooseFileToSave');
+    expect(hasUnsavedChanges()).toBe(true);
   });
 });
 

@@ -1,5 +1,5 @@
 /** Closing the program from the title bar: the unsaved-changes question and the geometry save. */
-import { confirm } from '$core/confirmStore.svelte';
+import { askConfirm } from '$core/confirmStore.svelte';
 import { saveTimetable } from '$core/documentFiles';
 import { currentWindowLabel, invokeHost, logFailure } from '$core/hostClient';
 import { hasUnsavedWork } from '$core/unsavedWork';
@@ -27,17 +27,19 @@ export async function closeSequence(): Promise<void> {
 
 /**
  * The close button: with unsaved changes, asks whether to save first. "Save & Close" closes
- * only when the save succeeded; "Discard" closes without saving.
+ * only when the save succeeded; "Discard" closes without saving. A question that another one
+ * (Ctrl+N, Ctrl+O) replaced was never answered, so the window stays open as it is.
  */
 export async function requestClose(): Promise<void> {
   if (hasUnsavedWork()) {
-    const save = await confirm({
+    const answer = await askConfirm({
       title: 'Unsaved Changes',
       message: 'You have unsaved changes. Do you want to save before closing?',
       confirmText: 'Save & Close',
       cancelText: 'Discard',
     });
-    if (save && !(await saveTimetable())) return;
+    if (answer === 'replaced') return;
+    if (answer === 'accepted' && !(await saveTimetable())) return;
   }
   await closeSequence();
 }

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/svelte';
+import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
 import { describe, expect, test, vi } from 'vitest';
 import Select from './Select.svelte';
 
@@ -114,5 +114,77 @@ describe('Select', () => {
   test('attributes it does not know go to the control', () => {
     const { container } = render(Select, { options: statuses, 'aria-label': 'Status' });
     expect(container.querySelector('.select')?.getAttribute('aria-label')).toBe('Status');
+  });
+
+  test('its list is a listbox of options that marks the chosen one', async () => {
+    const { container } = render(Select, { value: 'warning', options: statuses, label: 'Status' });
+    await fireEvent.click(trigger(container));
+    const list = screen.getByRole('listbox', { name: 'Status' });
+    expect(trigger(container).getAttribute('aria-controls')).toBe(list.id);
+    const options = screen.getAllByRole('option');
+    expect(options.map((option) => option.getAttribute('aria-selected'))).toEqual([
+      'false',
+      'true',
+      'false',
+    ]);
+    expect(options.every((option) => list.contains(option))).toBe(true);
+  });
+
+  const focusedLabel = () => document.activeElement?.textContent?.trim();
+
+  test('an arrow on the trigger opens the list on the chosen option; the keys move and choose', async () => {
+    const onchange = vi.fn();
+    const { container } = render(Select, { value: 'warning', options: statuses, onchange });
+    await fireEvent.keyDown(trigger(container), { key: 'ArrowDown' });
+    await waitFor(() => expect(focusedLabel()).toBe('Warning'));
+
+    for (const [key, label] of [
+      ['ArrowDown', 'Confirmed'],
+      ['ArrowDown', 'Confirmed'],
+      ['Home', 'Planned'],
+      ['ArrowUp', 'Planned'],
+      ['End', 'Confirmed'],
+      ['ArrowUp', 'Warning'],
+    ] as const) {
+      await fireEvent.keyDown(document.activeElement as Element, { key });
+      await waitFor(() => expect(focusedLabel()).toBe(label));
+    }
+    await fireEvent.keyDown(document.activeElement as Element, { key: 'ArrowUp' });
+    await waitFor(() => expect(focusedLabel()).toBe('Planned'));
+    await fireEvent.keyDown(document.activeElement as Element, { key: 'Enter' });
+    expect(onchange).toHaveBeenCalledExactlyOnceWith({ value: 'planned' });
+    expect(container.querySelector('.select-content')).toBeNull();
+    expect(document.activeElement).toBe(trigger(container));
+  });
+
+  test('ArrowUp on a trigger without a choice opens on the last option', async () => {
+    const { container } = render(Select, { options: statuses });
+    await fireEvent.keyDown(trigger(container), { key: 'ArrowUp' });
+    await waitFor(() => expect(focusedLabel()).toBe('Confirmed'));
+  });
+
+  test('ArrowDown in the search box reaches the options that are left', async () => {
+    const { container } = render(Select, { options: statuses, searchable: true });
+    await fireEvent.click(trigger(container));
+    const search = screen.getByPlaceholderText('Search...');
+    await fireEvent.input(search, { target: { value: 'con' } });
+    await fireEvent.keyDown(search, { key: 'ArrowDown' });
+    await waitFor(() => expect(focusedLabel()).toBe('Confirmed'));
+  });
+
+  test('Escape closes the list, gives the focus back and goes no further', async () => {
+    const { container } = render(Select, { options: statuses, searchable: true });
+    await fireEvent.keyDown(trigger(container), { key: 'ArrowDown' });
+    await waitFor(() => expect(focusedLabel()).toBe('Planned'));
+    const seen = vi.fn();
+    window.addEventListener('keydown', seen);
+    await fireEvent.keyDown(document.activeElement as Element, { key: 'Escape' });
+    expect(container.querySelector('.select-content')).toBeNull();
+    expect(document.activeElement).toBe(trigger(container));
+    expect(seen).not.toHaveBeenCalled();
+
+    await fireEvent.keyDown(trigger(container), { key: 'Escape' });
+    expect(seen).toHaveBeenCalledOnce();
+    window.removeEventListener('keydown', seen);
   });
 });

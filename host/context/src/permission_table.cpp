@@ -19,7 +19,7 @@ struct AllowEntry {
 
 namespace s = services;
 
-constexpr std::array<AllowEntry, 113> allowList{{
+constexpr std::array<AllowEntry, 114> allowList{{
     // The file service: what the pages call, the reading operations of its default group and
     // the names of its two application-directory scope permissions, which no operation bears.
     {s::file, "fileExists", 1},
@@ -56,6 +56,8 @@ constexpr std::array<AllowEntry, 113> allowList{{
     {s::window, "minimizeWindow", 1},
     {s::window, "toggleWindowMaximized", 1},
     {s::window, "closeWindow", 1},
+    // The window manager's window menu, which the title bar opens on a secondary click.
+    {s::window, "showWindowMenu", 1},
     {s::window, "restoreWindow", 1},
     {s::window, "queryMaximized", 3},
     {s::window, "queryOuterPosition", 2},

@@ -28,8 +28,8 @@ const RejectedCall& rejection(const CallDecision& decision) {
 
 }  // namespace
 
-TEST(PermissionSet, Holds113EntriesInNameOrderAndNothingDenied) {
-    EXPECT_EQ(permissions().allowed.size(), 113u);
+TEST(PermissionSet, Holds114EntriesInNameOrderAndNothingDenied) {
+    EXPECT_EQ(permissions().allowed.size(), 114u);
     EXPECT_TRUE(permissions().denied.empty());
     EXPECT_TRUE(std::is_sorted(permissions().allowed.begin(), permissions().allowed.end(),
                                [](const auto& a, const auto& b) { return a.first < b.first; }));
@@ -43,7 +43,7 @@ TEST(PermissionSet, CountsPerService) {
         ++counts[std::string(split->service)];
     }
     std::map<std::string, int> expected{
-        {"fileService", 10}, {"dialogService", 5},   {"pathService", 8},    {"windowService", 34},
+        {"fileService", 10}, {"dialogService", 5},   {"pathService", 8},    {"windowService", 35},
         {"eventService", 4}, {"openerService", 2},   {"appInfoService", 7}, {"imageService", 5},
         {"menuService", 22}, {"resourceService", 1}, {"trayService", 11},   {"webViewService", 4},
     };
@@ -60,7 +60,7 @@ TEST(PermissionSet, GrantsAreForTheMainWindowOnlyWithRepeatsWhereGrantedTwice) {
             EXPECT_TRUE(grant.webViewPatterns.empty());
         }
     }
-    EXPECT_EQ(entriesByGrantCount, (std::map<std::size_t, int>{{1, 79}, {2, 33}, {3, 1}}));
+    EXPECT_EQ(entriesByGrantCount, (std::map<std::size_t, int>{{1, 80}, {2, 33}, {3, 1}}));
     EXPECT_EQ(permissions().allowed.at(std::string(operations::queryMaximized)).size(), 3u);
 }
 
@@ -88,20 +88,17 @@ TEST_P(CalledOperation, IsAllowedToTheOwnPageInTheMainWindow) {
 }
 
 // The operations that the pages and the host's page scripts send.
-INSTANTIATE_TEST_SUITE_P(PermissionSet, CalledOperation,
-                         testing::Values(operations::fileExists, operations::makeDirectory,
-                                         operations::loadTextFile, operations::storeTextFile,
-                                         operations::chooseFileToOpen, operations::chooseFileToSave,
-                                         operations::hostMessageBox, operations::hostConfirmBox,
-                                         operations::resolveAppDataDirectory,
-                                         operations::queryMaximized, operations::queryOuterPosition,
-                                         operations::queryOuterSize, operations::maximizeWindow,
-                                         operations::moveWindowTo, operations::resizeWindowTo,
-                                         operations::beginWindowMove, operations::minimizeWindow,
-                                         operations::toggleWindowMaximized, operations::closeWindow,
-                                         operations::subscribeWindowResized,
-                                         operations::unsubscribeWindowResized,
-                                         operations::openExternalLink));
+INSTANTIATE_TEST_SUITE_P(
+    PermissionSet, CalledOperation,
+    testing::Values(
+        operations::fileExists, operations::makeDirectory, operations::loadTextFile,
+        operations::storeTextFile, operations::chooseFileToOpen, operations::chooseFileToSave,
+        operations::hostMessageBox, operations::hostConfirmBox, operations::resolveAppDataDirectory,
+        operations::queryMaximized, operations::queryOuterPosition, operations::queryOuterSize,
+        operations::maximizeWindow, operations::moveWindowTo, operations::resizeWindowTo,
+        operations::beginWindowMove, operations::minimizeWindow, operations::toggleWindowMaximized,
+        operations::closeWindow, operations::showWindowMenu, operations::subscribeWindowResized,
+        operations::unsubscribeWindowResized, operations::openExternalLink));
 
 TEST(PermissionSet, LoadTextFileFromTheOwnPageReachesTheFileService) {
     auto decision = fromMainWindow("host:fileService.loadTextFile");

@@ -35,6 +35,7 @@ const WINDOW_OPERATIONS = new Set([
   'minimizeWindow',
   'toggleWindowMaximized',
   'closeWindow',
+  'showWindowMenu',
   'subscribeWindowResized',
   'unsubscribeWindowResized',
 ]);

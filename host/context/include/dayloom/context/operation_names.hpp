@@ -55,6 +55,7 @@ inline constexpr std::string_view minimizeWindow = "host:windowService.minimizeW
 inline constexpr std::string_view toggleWindowMaximized =
     "host:windowService.toggleWindowMaximized";
 inline constexpr std::string_view closeWindow = "host:windowService.closeWindow";
+inline constexpr std::string_view showWindowMenu = "host:windowService.showWindowMenu";
 
 inline constexpr std::string_view subscribeWindowResized =
     "host:eventService.subscribeWindowResized";
