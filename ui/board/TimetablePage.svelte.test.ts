@@ -160,6 +160,17 @@ describe('"Add Day"', () => {
     expect(getCurrentDay()).toBe('Day 2');
   });
 
+  test('the new current day has its tab brought into view in the scrolled strip', async () => {
+    const reveal = vi.spyOn(Element.prototype, 'scrollIntoView');
+    mount();
+    reveal.mockClear();
+    await fireEvent.click(screen.getByRole('button', { name: 'Add Day' }));
+    await fireEvent.click(confirmButton() as HTMLButtonElement);
+    expect(reveal.mock.contexts).toEqual([screen.getByRole('button', { name: 'Day 2' })]);
+    expect(reveal).toHaveBeenCalledWith({ block: 'nearest', inline: 'nearest' });
+    reveal.mockRestore();
+  });
+
   test('a proposal that already exists stays refused until it is changed', async () => {
     resetDocument(['Day 1', 'Day 3']);
     mount();

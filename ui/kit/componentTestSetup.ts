@@ -16,6 +16,11 @@ if (typeof Element.prototype.animate !== 'function') {
   };
 }
 
+// jsdom lays nothing out, so it has nothing to scroll into view.
+if (typeof Element.prototype.scrollIntoView !== 'function') {
+  Element.prototype.scrollIntoView = function scrollIntoView() {};
+}
+
 // Node's TextEncoder hands out byte arrays of Node's realm, which fail `instanceof Uint8Array`
 // against the DOM realm's constructor; a page only ever sees one realm.
 const nodeEncode = TextEncoder.prototype.encode;
