@@ -30,6 +30,7 @@ import {
   updateConfig,
 } from '$core/timetableStore.svelte';
 import { navigateTo } from '$frame/navigation';
+import { ANIMATE_AFTER_INPUT_MS } from '$kit/animateWhileInUse';
 import Toolbar from './Toolbar.svelte';
 
 vi.mock('$frame/navigation', () => ({ navigateTo: vi.fn(() => Promise.resolve()) }));
@@ -489,6 +490,21 @@ describe('Toolbar: About and Settings', () => {
     flushSync();
     expect(wrapper.classList.contains('highlight')).toBe(true);
     expect(hint()).toBe('Set default table time');
+  });
+
+  test('the pulse runs only while the window is in use', () => {
+    vi.useFakeTimers();
+    try {
+      const { container } = mounted();
+      const wrapper = container.querySelector('.settings-wrapper')!;
+      expect(wrapper.classList.contains('in-use')).toBe(false);
+      window.dispatchEvent(new Event('pointermove'));
+      expect(wrapper.classList.contains('in-use')).toBe(true);
+      vi.advanceTimersByTime(ANIMATE_AFTER_INPUT_MS);
+      expect(wrapper.classList.contains('in-use')).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   test('"About" opens the About box, and its "Close" closes it', async () => {

@@ -4,7 +4,7 @@ import { getHasOpenedBefore } from '$core/appConfigStore.svelte';
 import { cancelConfirm, isConfirmOpen } from '$core/confirmStore.svelte';
 import { addTrack, markSaved } from '$core/timetableStore.svelte';
 import AppLayout from './AppLayout.svelte';
-import { JITTER_AFTER_INPUT_MS } from './noiseJitter';
+import { ANIMATE_AFTER_INPUT_MS } from '$kit/animateWhileInUse';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 
 let win: WindowHost;
@@ -76,27 +76,27 @@ describe('the noise layer', () => {
   test('holds still at rest and jitters from an input until a while after the last one', async () => {
     vi.useFakeTimers();
     const { container } = render(AppLayout);
-    expect(noise(container).classList.contains('jittering')).toBe(false);
+    expect(noise(container).classList.contains('in-use')).toBe(false);
 
     await fireEvent.pointerMove(document.body);
-    expect(noise(container).classList.contains('jittering')).toBe(true);
-    vi.advanceTimersByTime(JITTER_AFTER_INPUT_MS - 10);
+    expect(noise(container).classList.contains('in-use')).toBe(true);
+    vi.advanceTimersByTime(ANIMATE_AFTER_INPUT_MS - 10);
     await fireEvent.keyDown(document.body, { key: 'a' });
-    vi.advanceTimersByTime(JITTER_AFTER_INPUT_MS - 10);
-    expect(noise(container).classList.contains('jittering')).toBe(true);
+    vi.advanceTimersByTime(ANIMATE_AFTER_INPUT_MS - 10);
+    expect(noise(container).classList.contains('in-use')).toBe(true);
     vi.advanceTimersByTime(10);
-    expect(noise(container).classList.contains('jittering')).toBe(false);
+    expect(noise(container).classList.contains('in-use')).toBe(false);
   });
 
   test('stops when the window is hidden and ignores inputs meanwhile', async () => {
     const { container } = render(AppLayout);
     await fireEvent.wheel(document.body);
-    expect(noise(container).classList.contains('jittering')).toBe(true);
+    expect(noise(container).classList.contains('in-use')).toBe(true);
 
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
-    expect(noise(container).classList.contains('jittering')).toBe(false);
+    expect(noise(container).classList.contains('in-use')).toBe(false);
     await fireEvent.pointerDown(document.body);
-    expect(noise(container).classList.contains('jittering')).toBe(false);
+    expect(noise(container).classList.contains('in-use')).toBe(false);
   });
 });

@@ -1,35 +1,35 @@
 /**
- * Drives the jitter of the noise layer. Every move of that full-window layer makes the web
- * view draw a whole frame, which costs a large share of a core where the desktop composites in
- * software, so the layer moves only while someone is using the window: from an input until
- * `JITTER_AFTER_INPUT_MS` after the last one. At rest, hidden or minimised it holds still and
- * no frame is drawn for it. Under reduced motion the style sheet removes the jitter altogether.
+ * Lets an endless animation run only while someone is using the window: from an input until
+ * `ANIMATE_AFTER_INPUT_MS` after the last one. Every frame of an animation makes the web view
+ * draw, which costs a large share of a core where the desktop composites in software, so at
+ * rest, hidden or minimised the element holds still and no frame is drawn for it. The element's
+ * style sheet pauses its animation unless the element has `IN_USE_CLASS`.
  */
 import type { Attachment } from 'svelte/attachments';
 
-/** How long the grain goes on moving after the last input. */
-export const JITTER_AFTER_INPUT_MS = 2000;
+/** How long an animation goes on after the last input. */
+export const ANIMATE_AFTER_INPUT_MS = 2000;
 
-/** The class that lets the noise layer's animation run. */
-export const JITTERING_CLASS = 'jittering';
+/** The class that lets the element's animation run. */
+export const IN_USE_CLASS = 'in-use';
 
 const INPUTS = ['pointermove', 'pointerdown', 'keydown', 'wheel'] as const;
 
-/** `{@attach noiseJitter}` on the noise layer. */
-export const noiseJitter: Attachment<HTMLElement> = (layer) => {
+/** `{@attach animateWhileInUse}` on an element whose animation should rest with the window. */
+export const animateWhileInUse: Attachment<HTMLElement> = (element) => {
   let timer: ReturnType<typeof setTimeout> | undefined;
 
   function rest() {
     clearTimeout(timer);
     timer = undefined;
-    layer.classList.remove(JITTERING_CLASS);
+    element.classList.remove(IN_USE_CLASS);
   }
 
   function onInput() {
     if (document.visibilityState !== 'visible') return;
-    layer.classList.add(JITTERING_CLASS);
+    element.classList.add(IN_USE_CLASS);
     clearTimeout(timer);
-    timer = setTimeout(rest, JITTER_AFTER_INPUT_MS);
+    timer = setTimeout(rest, ANIMATE_AFTER_INPUT_MS);
   }
 
   function onVisibilityChange() {
