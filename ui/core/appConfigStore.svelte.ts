@@ -36,6 +36,8 @@ const SETTINGS_FILE_NAME = 'config.json';
 
 let appConfig = $state.raw<AppConfig>({ ...DEFAULT_APP_CONFIG });
 let ready = $state(false);
+let announceReady: () => void = () => {};
+const readyOnce = new Promise<void>((resolve) => (announceReady = resolve));
 let settingsPath: string | null = null;
 
 function isRecord(value: unknown): value is Record<string, unknown> {
@@ -75,6 +77,12 @@ export async function initAppConfig(): Promise<void> {
     logFailure('Failed to initialize app config:', error);
   }
   ready = true;
+  announceReady();
+}
+
+/** Completes once the settings file has been loaded or its loading has failed. */
+export function whenAppConfigReady(): Promise<void> {
+  return readyOnce;
 }
 
 export function isAppConfigReady(): boolean {

@@ -3,13 +3,13 @@ import type { WindowState } from '$core/appConfigStore.svelte';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 
 const settings = vi.hoisted(() => ({
-  ready: true,
+  ready: Promise.resolve(),
   windowState: null as WindowState | null,
   saved: [] as WindowState[],
 }));
 
 vi.mock('$core/appConfigStore.svelte', () => ({
-  isAppConfigReady: () => settings.ready,
+  whenAppConfigReady: () => settings.ready,
   getWindowState: () => settings.windowState,
   saveWindowState: async (state: WindowState) => void settings.saved.push(state),
 }));
@@ -20,7 +20,7 @@ let win: WindowHost;
 
 beforeEach(() => {
   win = installWindowHost();
-  settings.ready = true;
+  settings.ready = Promise.resolve();
   settings.windowState = null;
   settings.saved = [];
 });
@@ -62,19 +62,18 @@ describe('restoreWindowState', () => {
     error.mockRestore();
   });
 
-  test.each([
-    ['ready within the wait', true, ['moveWindowTo', 'resizeWindowTo']],
-    ['still loading after the wait', false, []],
-  ])('settings %s', async (_case, readyLater, operations) => {
+  test('settings that load slowly are waited for, however long they take', async () => {
     vi.useFakeTimers();
-    settings.ready = false;
+    let loaded: () => void = () => {};
+    settings.ready = new Promise<void>((resolve) => (loaded = resolve));
     settings.windowState = { x: 1, y: 2, width: 900, height: 850, maximized: false };
     const restored = restoreWindowState();
-    settings.ready = readyLater;
-    await vi.advanceTimersByTimeAsync(100);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(win.operations()).toEqual([]);
+    loaded();
     await restored;
     vi.useRealTimers();
-    expect(win.operations()).toEqual(operations);
+    expect(win.operations()).toEqual(['moveWindowTo', 'resizeWindowTo']);
   });
 });
 

@@ -2,15 +2,8 @@
  * Saving the main window's outer frame when the program closes and putting it back at start,
  * in physical pixels, through the settings file.
  */
-import { getWindowState, isAppConfigReady, saveWindowState } from '$core/appConfigStore.svelte';
+import { getWindowState, saveWindowState, whenAppConfigReady } from '$core/appConfigStore.svelte';
 import { currentWindowLabel, invokeHost, logFailure } from '$core/hostClient';
-
-/** How long the restore waits, once, for settings that are still loading. */
-export const SETTINGS_WAIT_MS = 100;
-
-function delay(ms: number): Promise<void> {
-  return new Promise((resolve) => setTimeout(resolve, ms));
-}
 
 /**
  * Puts the window where the settings say: maximized, or at the saved position and then the
@@ -18,8 +11,11 @@ function delay(ms: number): Promise<void> {
  * with whether the window was maximized by it.
  */
 export async function restoreWindowState(): Promise<boolean> {
-  if (!isAppConfigReady()) await delay(SETTINGS_WAIT_MS);
-  const saved = isAppConfigReady() ? getWindowState() : null;
+  // The settings are read from disk while the window opens. A fixed wait for them would give up
+  // on a busy machine and open the window at the host's default place, so this waits for them;
+  // their loading always ends, even when it fails.
+  await whenAppConfigReady();
+  const saved = getWindowState();
   if (!saved) return false;
   const label = currentWindowLabel();
   try {
