@@ -133,7 +133,8 @@ function calibrate() {
     counts.push(spins);
   }
   counts.sort((a, b) => a - b);
-  spinsPerTick = counts[counts.length >> 1];
+  // A thread that lost its processor in every tick counted nothing; one spin keeps the share finite.
+  spinsPerTick = Math.max(1, counts[counts.length >> 1]);
 }
 
 /**
@@ -215,7 +216,7 @@ window.boardBench = {
     gesture.release();
     await frameDrawn();
     const span = stamps[stamps.length - 1] - stamps[0];
-    return { fps: ((stamps.length - 1) * 1000) / span, moves };
+    return { fps: span > 0 ? ((stamps.length - 1) * 1000) / span : 0, moves };
   },
 };
 `;
