@@ -103,16 +103,28 @@ describe('resize', () => {
     expect(resizePatch(handle, span(start, end), travelMinutes(dy, BOARD), BOARD)).toEqual(patch);
   });
 
-  test.each<[ResizeHandle, number, object | null]>([
-    ['bottom', 0, null],
-    ['bottom', -200, null],
-    ['bottom', 200, null],
-    ['top', 0, { startMinutes: parseTime('20:00') }],
-  ])('22:00–23:00 outside a window of 12 to 20, %s edge by %d px → %o', (handle, dy, patch) => {
-    const shortened = { ...BOARD, endHour: 20 };
-    const press = span('22:00', '23:00');
-    expect(resizePatch(handle, press, travelMinutes(dy, shortened), shortened)).toEqual(patch);
-  });
+  // The clamp never carries an edge across to the window against the pointer: the edge waits
+  // until the pointer has brought it into the window.
+  test.each<[string, string, ResizeHandle, number, object | null]>([
+    ['22:00', '23:00', 'bottom', 0, null],
+    ['22:00', '23:00', 'bottom', -200, null],
+    ['22:00', '23:00', 'bottom', 200, null],
+    ['22:00', '23:00', 'top', 0, null],
+    ['22:00', '23:00', 'top', 20, null],
+    ['22:00', '23:00', 'top', -80, null],
+    ['22:00', '23:00', 'top', -240, { startMinutes: parseTime('19:00') }],
+    ['19:00', '21:00', 'bottom', 20, null],
+    ['19:00', '21:00', 'bottom', -20, null],
+    ['19:00', '21:00', 'bottom', -80, { endMinutes: parseTime('20:00') }],
+    ['19:00', '21:00', 'top', 200, { startMinutes: parseTime('20:00') }],
+  ])(
+    '%s–%s reaching past a window of 12 to 20, %s edge by %d px → %o',
+    (start, end, handle, dy, patch) => {
+      const shortened = { ...BOARD, endHour: 20 };
+      const press = span(start, end);
+      expect(resizePatch(handle, press, travelMinutes(dy, shortened), shortened)).toEqual(patch);
+    },
+  );
 });
 
 describe('create', () => {

@@ -77,11 +77,19 @@ export function releasedSpan(press: Span, outlineTop: number, config: TimetableC
   return { startMinutes: Math.round(span.startMinutes), endMinutes: Math.round(span.endMinutes) };
 }
 
+/** Whether `value` lies between `a` and `b`, both included. */
+function isBetween(value: number, a: number, b: number): boolean {
+  return Math.min(a, b) <= value && value <= Math.max(a, b);
+}
+
 /**
  * What a resize writes, measured from the press: the moved edge, kept one step away from the
  * other one and then clamped. Null when the clamp has pushed the edge within a step of the other
- * edge or past it, which happens to a block lying outside the window: writing would turn it
- * inside out. 12:00–13:00 by its bottom edge 200 px up → { endMinutes: 765 }.
+ * edge or past it, or has carried it further than the pointer took it: both happen to a block
+ * lying outside the window, whose edge the clamp would move across to the window's edge, against
+ * the pointer, and whose ends writing would turn inside out. 12:00–13:00 by its bottom edge
+ * 200 px up → { endMinutes: 765 }; 22:00–23:00 in a window ending at 20:00, by its top edge
+ * one step down → null.
  */
 export function resizePatch(
   handle: ResizeHandle,
@@ -91,11 +99,15 @@ export function resizePatch(
 ): BlockPatch | null {
   const step = config.timeResolution;
   if (handle === 'top') {
-    const start = clampToDay(Math.min(press.startMinutes + delta, press.endMinutes - step), config);
-    return press.endMinutes - start >= step ? { startMinutes: start } : null;
+    const wanted = Math.min(press.startMinutes + delta, press.endMinutes - step);
+    const start = clampToDay(wanted, config);
+    const holds = isBetween(start, press.startMinutes, wanted) && press.endMinutes - start >= step;
+    return holds ? { startMinutes: start } : null;
   }
-  const end = clampToDay(Math.max(press.endMinutes + delta, press.startMinutes + step), config);
-  return end - press.startMinutes >= step ? { endMinutes: end } : null;
+  const wanted = Math.max(press.endMinutes + delta, press.startMinutes + step);
+  const end = clampToDay(wanted, config);
+  const holds = isBetween(end, press.endMinutes, wanted) && end - press.startMinutes >= step;
+  return holds ? { endMinutes: end } : null;
 }
 
 /** The minute a sweep has reached, in the window: from 14:00, 100 px down at 80 px per hour → 915. */
