@@ -273,7 +273,7 @@ async function scrollIntoSight(app, find, what) {
   );
 }
 
-test('a block outside a shortened board window is not written by a resize', async () => {
+test('a block outside a shortened board window is not written by a resize of either edge', async () => {
   const { app, path } = await startWithDocument(
     'late.json',
     documentWith({
@@ -314,6 +314,29 @@ test('a block outside a shortened board window is not written by a resize', asyn
     await pointer(app, release());
     await framesDrawn(app);
     assert.equal((await blockTitled(app, 'Late Set')).time, '22:00 - 23:00');
+    // The release ended a drag, not a click, though the block stayed as it was.
+    assert.equal(await editorOpen(app), false);
+
+    // Nor is it stretched back to the board's end when its top handle is dragged a step down.
+    const top = await scrollIntoSight(
+      app,
+      () => handleBox(app, 'Late Set', 'top'),
+      'the late block top in sight',
+    );
+    const topGrip = { x: top.cx, y: top.cy };
+    await pointer(
+      app,
+      moveTo(topGrip.x, topGrip.y),
+      press(),
+      ...glide(topGrip, { x: topGrip.x, y: topGrip.y + 20 }, 4),
+    );
+    await app.waitFor(
+      'document.body.style.cursor === "ns-resize" && !document.querySelector(".create-ghost")',
+    );
+    await pointer(app, release());
+    await framesDrawn(app);
+    assert.equal((await blockTitled(app, 'Late Set')).time, '22:00 - 23:00');
+    assert.equal(await editorOpen(app), false);
 
     await chord(app, KEY.control, 's');
     await waitForTitle(app, 'late.json - DAYLOOM');

@@ -224,6 +224,26 @@ describe('TimeBlock click guards', () => {
     expect(onClick).toHaveBeenCalledWith('b1');
   });
 
+  test.each([
+    ['top', 300, 240, false],
+    ['bottom', 300, 360, false],
+    ['bottom', 300, 304, true],
+  ])(
+    'a press on the %s handle at %d px released at %d px without changing the block opens it: %s',
+    async (handle, pressY, releaseY, opens) => {
+      const { element, rerender, onClick } = mount();
+      const grip = element.querySelector(`.resize-handle.${handle}`) as HTMLElement;
+      await fireEvent.mouseDown(grip, { clientY: pressY });
+      await rerender({ isResizing: true });
+      await rerender({ isResizing: false });
+      await fireEvent.click(element, { clientY: releaseY });
+      expect(onClick).toHaveBeenCalledTimes(opens ? 1 : 0);
+      // The next click, without a handle press before it, opens the block.
+      await fireEvent.click(element, { clientY: releaseY });
+      expect(onClick).toHaveBeenCalledTimes(opens ? 2 : 1);
+    },
+  );
+
   test('the guard of an ended gesture goes away with the view', async () => {
     const { rerender, unmount } = mount();
     await rerender({ isResizing: true });

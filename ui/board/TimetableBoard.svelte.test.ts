@@ -167,7 +167,8 @@ describe('TimetableBoard', () => {
       await fireEvent.mouseDown(handle, { clientY: 215, button: 0 });
       await moveTo(217);
       await release();
-      await fireEvent.click(handle);
+      // The click comes where the button was let go.
+      await fireEvent.click(handle, { clientY: 217 });
       expect(onBlockClick).toHaveBeenCalledExactlyOnceWith('short');
     },
   );
