@@ -3,85 +3,12 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { readFile, stat, utimes, writeFile } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
-import { setTimeout as delay } from 'node:timers/promises';
-import { promisify } from 'node:util';
 import { startProgram } from './harness.mjs';
+import { answerDialog, focusWindow, pressKeys, until } from './planner.mjs';
 
-const run = promisify(execFile);
 const fixtures = resolve(import.meta.dirname, '../../ui/core/fixtures');
-
-async function xdotool(...args) {
-  return (await run('xdotool', args)).stdout.trim();
-}
-
-/** Waits for a visible window with exactly this title and gives it the focus. */
-async function focusWindow(title, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      const [id] = (await xdotool('search', '--onlyvisible', '--name', `^${title}$`)).split('\n');
-      if (id) {
-        await xdotool('windowactivate', '--sync', id);
-        return id;
-      }
-    } catch {
-      // xdotool exits with 1 while no window matches
-    }
-    if (Date.now() > deadline) throw new Error(`no window "${title}" appeared`);
-    await delay(100);
-  }
-}
-
-async function pressKeys(...keys) {
-  await xdotool('key', '--clearmodifiers', ...keys);
-}
-
-async function windowShown(title) {
-  try {
-    return (await xdotool('search', '--onlyvisible', '--name', `^${title}$`)) !== '';
-  } catch {
-    return false;
-  }
-}
-
-/**
- * Types a path into the dialog's name or location field and confirms it, typing it again when
- * the dialog is still open a few seconds later (keys sent while GTK is still setting the
- * dialog up can be lost, and keys typed before the location field has opened start a search).
- */
-async function answerDialog(title, path, { openLocation = false } = {}) {
-  for (let attempt = 1; ; attempt++) {
-    await focusWindow(title);
-    await delay(700);
-    if (openLocation) {
-      await pressKeys('ctrl+l');
-      await delay(500);
-    }
-    await pressKeys('ctrl+a');
-    await xdotool('type', '--delay', '5', path);
-    await pressKeys('Return');
-    try {
-      await waitUntil(async () => !(await windowShown(title)), `"${title}" to close`, 4000);
-      return;
-    } catch (error) {
-      if (attempt === 3)
-        throw new Error(`the dialog "${title}" did not take ${path}`, { cause: error });
-    }
-  }
-}
-
-async function waitUntil(check, what, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await delay(100);
-  }
-}
 
 const pageText = (app) => app.runInPage('return document.body.textContent');
 
@@ -93,7 +20,7 @@ test('a new document is saved through the save dialog, then a file is opened and
     await pressKeys('ctrl+s');
     await answerDialog('Save Timetable', planPath);
 
-    const saved = await waitUntil(() => readFile(planPath, 'utf8'), 'the saved document');
+    const saved = await until(() => readFile(planPath, 'utf8'), 'the saved document');
     const lines = saved.split('\n');
     assert.equal(lines.length, 21);
     assert.match(
@@ -108,7 +35,7 @@ test('a new document is saved through the save dialog, then a file is opened and
       days: ['Day 1'],
       currentDay: 'Day 1',
     });
-    await waitUntil(
+    await until(
       async () => (await pageText(app)).includes('plan.json'),
       'the title to name the file',
     );
@@ -117,7 +44,7 @@ test('a new document is saved through the save dialog, then a file is opened and
     await focusWindow('Dayloom');
     await pressKeys('ctrl+shift+s');
     await answerDialog('Save Timetable', join(app.folder, 'copy'));
-    const copy = await waitUntil(() => readFile(join(app.folder, 'copy.json'), 'utf8'), 'the copy');
+    const copy = await until(() => readFile(join(app.folder, 'copy.json'), 'utf8'), 'the copy');
     assert.equal(copy, saved);
 
     const festivalPath = join(app.folder, 'festival.json');
@@ -126,14 +53,14 @@ test('a new document is saved through the save dialog, then a file is opened and
     await focusWindow('Dayloom');
     await pressKeys('ctrl+o');
     await answerDialog('Open Timetable', festivalPath, { openLocation: true });
-    await waitUntil(async () => (await pageText(app)).includes('festival.json'), 'the opened file');
+    await until(async () => (await pageText(app)).includes('festival.json'), 'the opened file');
 
     // Saving the opened document unchanged writes it straight back, byte for byte.
     const longAgo = new Date(Date.now() - 3600_000);
     await utimes(festivalPath, longAgo, longAgo);
     await focusWindow('Dayloom');
     await pressKeys('ctrl+s');
-    await waitUntil(
+    await until(
       async () => (await stat(festivalPath)).mtimeMs > longAgo.getTime() + 1000,
       'the second save',
     );

@@ -9,6 +9,8 @@ import { readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   KEY,
+  addTrack,
+  answer,
   answerDialog,
   blockTitled,
   boardBlocks,
@@ -20,8 +22,10 @@ import {
   editorOpen,
   exists,
   focusIn,
-  hover,
+  menu,
+  openRecent,
   plannerDataHome,
+  question,
   replaceText,
   settingsFileOf,
   startPlanner,
@@ -29,21 +33,10 @@ import {
   trackPoint,
   typeText,
   until,
+  waitForTitle,
   windowShown,
+  windowTitle,
 } from './planner.mjs';
-
-const title = (app) => text(app, '.titlebar-title');
-
-const waitForTitle = (app, expected) =>
-  until(async () => (await title(app)) === expected, `the title "${expected}"`);
-
-async function addTrack(app, name) {
-  await clickOn(app, '.add-track-btn');
-  await focusIn(app, '.dialog-input');
-  await typeText(app, name);
-  await chord(app, KEY.enter);
-  await app.waitFor('!document.querySelector(".dialog-overlay")');
-}
 
 /** Makes a block by a click in track `trackIndex` at `minutes` and names it. */
 async function addBlock(app, trackIndex, minutes, name) {
@@ -55,28 +48,6 @@ async function addBlock(app, trackIndex, minutes, name) {
   await chord(app, KEY.enter);
   await until(async () => (await blockTitled(app, name)) && !(await editorOpen(app)), name);
 }
-
-const MENUS = { File: 0, Save: 1 };
-
-/** Opens the File or the Save menu. */
-const openMenu = (app, name) => clickOn(app, '.dropdown > .btn', MENUS[name]);
-
-/** Chooses an entry of the File or Save menu by its label. */
-async function menu(app, name, entry) {
-  await openMenu(app, name);
-  await clickText(app, '.dropdown-menu .dropdown-item > span:first-child', entry);
-}
-
-/** Opens a recent document from File, "Open Recent". */
-async function openRecent(app, name) {
-  await openMenu(app, 'File');
-  await hover(app, '.has-submenu');
-  await clickText(app, '.submenu .dropdown-item', name);
-}
-
-const question = (app) => text(app, '#confirm-title');
-
-const answer = (app, label) => clickText(app, '.confirm-actions button', label);
 
 const questionGone = (app) =>
   until(async () => !(await exists(app, '.confirm-dialog')), 'the question to go');
@@ -208,7 +179,7 @@ test('the title marks unsaved changes; closing asks, and each answer does what i
       await answer(app, 'Save & Close');
       await cancelDialog('Save Timetable');
       await questionGone(app);
-      assert.equal(await title(app), '* Untitled - DAYLOOM');
+      assert.equal(await windowTitle(app), '* Untitled - DAYLOOM');
       assert.equal(await windowShown('Dayloom'), true);
 
       // Saving takes the mark away; a change brings it back.
@@ -304,7 +275,7 @@ test('a changed block editor form is saved by Ctrl+S and counts as unsaved work'
 
     // New asks about the changed form although the document itself is saved.
     await typeText(app, 'Unsaved');
-    assert.equal(await title(app), 'plan.json - DAYLOOM');
+    assert.equal(await windowTitle(app), 'plan.json - DAYLOOM');
     await chord(app, KEY.control, 'n');
     await until(async () => (await question(app)) === 'Unsaved Changes', 'the question');
     assert.equal(

@@ -305,7 +305,8 @@ export async function windowShown(title) {
   }
 }
 
-async function focusWindow(title, timeoutMs = 20000) {
+/** Waits for a visible window with exactly this title and gives it the focus. */
+export async function focusWindow(title, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     try {
@@ -322,7 +323,7 @@ async function focusWindow(title, timeoutMs = 20000) {
   }
 }
 
-const pressKeys = (...keys) => xdotool('key', '--clearmodifiers', ...keys);
+export const pressKeys = (...keys) => xdotool('key', '--clearmodifiers', ...keys);
 
 /**
  * Types a path into the file dialog titled `title` and confirms it, again while the dialog is
@@ -412,6 +413,15 @@ export async function openRecent(app, name) {
 export const question = (app) => text(app, '#confirm-title');
 
 export const answer = (app, label) => clickText(app, '.confirm-actions button', label);
+
+/** Adds a track through the toolbar's dialog. */
+export async function addTrack(app, name) {
+  await clickOn(app, '.add-track-btn');
+  await focusIn(app, '.dialog-input');
+  await typeText(app, name);
+  await chord(app, KEY.enter);
+  await app.waitFor('!document.querySelector(".dialog-overlay")');
+}
 
 /** Types a title into the open block editor and saves it with Enter. */
 export async function saveEditorWithTitle(app, title) {

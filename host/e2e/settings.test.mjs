@@ -4,47 +4,24 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { setTimeout as delay } from 'node:timers/promises';
+import { readFile, rm } from 'node:fs/promises';
 import { startProgram } from './harness.mjs';
 import {
   KEY,
   chord,
   clickOn,
   focusIn,
+  plannerDataHome,
   replaceText,
+  settingsFileOf,
   startPlanner,
   stopPlanner,
+  until,
   waitForTitle,
 } from './planner.mjs';
 
 const CONTROL = '\uE009';
 const ENTER = '\uE007';
-
-const settingsFile = (dataHome) => join(dataHome, 'com.keswold.dayloom', 'config.json');
-
-/** A data folder whose settings say the tutorial was finished. */
-async function seenTutorialDataHome() {
-  const dataHome = await mkdtemp(join(tmpdir(), 'dayloom-settings-'));
-  await mkdir(join(dataHome, 'com.keswold.dayloom'));
-  await writeFile(
-    settingsFile(dataHome),
-    JSON.stringify({ windowState: null, recentProjects: [], hasOpenedBefore: true }, null, 2),
-  );
-  return dataHome;
-}
-
-async function until(check, what, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await delay(50);
-  }
-}
 
 const text = (app, selector) =>
   app.runInPage(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
@@ -107,7 +84,7 @@ async function wheel(app, selector, deltaY) {
 }
 
 test('the settings page: router, real typing, scrolling and "Restart Tutorial"', async () => {
-  const dataHome = await seenTutorialDataHome();
+  const dataHome = await plannerDataHome();
   const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
   try {
     await app.waitFor('document.querySelector(".titlebar-title")');
@@ -170,7 +147,7 @@ test('the settings page: router, real typing, scrolling and "Restart Tutorial"',
     await app.waitFor('!document.querySelector(".settings-page")');
     assert.equal(await app.runInPage('return location.pathname'), '/');
     assert.equal(await app.runInPage('return window.sameRun === true'), true);
-    const stored = JSON.parse(await readFile(settingsFile(dataHome), 'utf8'));
+    const stored = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
     assert.equal(stored.hasOpenedBefore, false);
   } finally {
     await app.stop();
