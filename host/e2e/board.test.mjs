@@ -4,10 +4,11 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, rm } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   KEY,
+  addTrack,
   answerDialog,
   blockTitled,
   boardBlocks,
@@ -22,12 +23,15 @@ import {
   fieldValue,
   focusIn,
   glide,
+  handleBox,
   moveTo,
   pointer,
   press,
   release,
   replaceText,
+  saveEditorWithTitle,
   startPlanner,
+  stopPlanner,
   text,
   trackPoint,
   typeText,
@@ -36,44 +40,12 @@ import {
   windowShown,
 } from './planner.mjs';
 
-async function finish(app) {
-  await app.stop();
-  await rm(app.plannerHome, { recursive: true, force: true });
-}
-
 /** Saves with Ctrl+S through the save dialog and answers the document written. */
 async function saveAs(app, path) {
   await chord(app, KEY.control, 's');
   await answerDialog('Save Timetable', path);
   return JSON.parse(await until(() => readFile(path, 'utf8'), 'the saved document'));
 }
-
-async function addTrack(app, name) {
-  await clickOn(app, '.add-track-btn');
-  await focusIn(app, '.dialog-input');
-  await typeText(app, name);
-  await chord(app, KEY.enter);
-  await app.waitFor('!document.querySelector(".dialog-overlay")');
-}
-
-/** Types a title into the open editor and saves it with Enter. */
-async function saveEditorWithTitle(app, title) {
-  await focusIn(app, '.side-panel input');
-  await replaceText(app, title);
-  await chord(app, KEY.enter);
-  await until(async () => (await blockTitled(app, title)) && !(await editorOpen(app)), title);
-}
-
-/** The box of a block's resize handle. */
-const handleBox = (app, title, edge) =>
-  app.runInPage(
-    `const block = [...document.querySelectorAll('.time-block')].find((b) => b.querySelector('.block-title')?.textContent.trim() === arguments[0]);
-     const handle = block?.querySelector('.resize-handle.' + arguments[1]);
-     if (!handle) return null;
-     const { x, y, width, height } = handle.getBoundingClientRect();
-     return { cx: x + width / 2, cy: y + height / 2 };`,
-    [title, edge],
-  );
 
 const byTitle = (document) =>
   Object.fromEntries(document.blocks.map((block) => [block.title, block]));
@@ -179,7 +151,7 @@ test('blocks are made by click and sweep, moved across tracks and resized with t
     assert.equal(blocks.Swept.startMinutes, 1020);
     assert.equal(blocks.Swept.endMinutes, 1125);
   } finally {
-    await finish(app);
+    await stopPlanner(app);
   }
 });
 
@@ -237,7 +209,7 @@ test('a block is edited in the panel and deleted through the question', async ()
     const saved = await saveAs(app, join(app.folder, 'edited.json'));
     assert.deepEqual(saved.blocks, []);
   } finally {
-    await finish(app);
+    await stopPlanner(app);
   }
 });
 
@@ -331,7 +303,7 @@ test('days are added, switched and renamed; a track goes with its blocks', async
     assert.deepEqual(saved.days, ['Friday', 'Day 2']);
     assert.equal(saved.currentDay, 'Day 2');
   } finally {
-    await finish(app);
+    await stopPlanner(app);
   }
 });
 
@@ -383,6 +355,6 @@ test('Ctrl with the wheel zooms over the board, the plain wheel scrolls, the too
     const saved = await saveAs(app, join(app.folder, 'zoom.json'));
     assert.equal(saved.config.pixelsPerHour, 80);
   } finally {
-    await finish(app);
+    await stopPlanner(app);
   }
 });
