@@ -11,31 +11,28 @@ import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { startProgram } from './harness.mjs';
-import { KEY, chord, clickOn, focusIn, startPlanner, typeText } from './planner.mjs';
+import {
+  KEY,
+  chord,
+  clickOn,
+  focusIn,
+  settingsFileOf,
+  startPlanner,
+  typeText,
+  until,
+} from './planner.mjs';
 
 const run = promisify(execFile);
 const main = { label: 'main' };
-
-const settingsFile = (dataHome) => join(dataHome, 'com.keswold.dayloom', 'config.json');
 
 /** A data folder that outlives one start of the program, for the settings of the next. */
 async function keptDataHome(settings) {
   const dataHome = await mkdtemp(join(tmpdir(), 'dayloom-frame-'));
   if (settings) {
     await mkdir(join(dataHome, 'com.keswold.dayloom'));
-    await writeFile(settingsFile(dataHome), JSON.stringify(settings, null, 2));
+    await writeFile(settingsFileOf(dataHome), JSON.stringify(settings, null, 2));
   }
   return dataHome;
-}
-
-async function until(check, what, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await delay(50);
-  }
 }
 
 const text = (app, selector) =>
@@ -61,7 +58,10 @@ test('the first start shows the tutorial over the title bar; finishing it is sto
     }
     await click(app, '.tutorial-overlay');
     await app.waitFor('!document.querySelector(".tutorial-overlay")');
-    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    const stored = await until(
+      () => readFile(settingsFileOf(app.dataHome), 'utf8'),
+      'the settings',
+    );
     assert.equal(
       stored,
       '{\n  "windowState": null,\n  "recentProjects": [],\n  "hasOpenedBefore": true\n}',
@@ -80,7 +80,10 @@ test('"Skip Tutorial" ends the tutorial from a middle step', async () => {
     assert.equal(await text(app, '.step-indicator'), '3 / 7');
     await click(app, '.skip-btn');
     await app.waitFor('!document.querySelector(".tutorial-overlay")');
-    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    const stored = await until(
+      () => readFile(settingsFileOf(app.dataHome), 'utf8'),
+      'the settings',
+    );
     assert.equal(JSON.parse(stored).hasOpenedBefore, true);
   } finally {
     await app.stop();
@@ -131,7 +134,7 @@ test('the close button saves the geometry and ends the program; the next start r
     } finally {
       await first.stop();
     }
-    const saved = JSON.parse(await readFile(settingsFile(dataHome), 'utf8'));
+    const saved = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
     assert.deepEqual(saved.windowState, {
       x: 150,
       y: 90,
@@ -213,7 +216,10 @@ test('the keyboard cannot leave the tutorial for the window controls beneath it'
     assert.equal(await app.runInPage('return document.querySelector(".titlebar").inert'), true);
     await key('Return');
     await app.waitFor('!document.querySelector(".tutorial-overlay")');
-    const stored = await until(() => readFile(settingsFile(app.dataHome), 'utf8'), 'the settings');
+    const stored = await until(
+      () => readFile(settingsFileOf(app.dataHome), 'utf8'),
+      'the settings',
+    );
     assert.equal(JSON.parse(stored).hasOpenedBefore, true);
     assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
   } finally {
