@@ -48,6 +48,10 @@ import {
 
 const HUGE = 100000000;
 
+/** The start and end minutes of each block of a saved document. */
+const spans = (document) =>
+  document.blocks.map(({ startMinutes, endMinutes }) => [startMinutes, endMinutes]);
+
 /** A document with one track "Main Stage" and the blocks given, on the one day "Day 1". */
 function documentWith({ config = {}, track = {}, blocks = [] } = {}) {
   return {
@@ -240,10 +244,7 @@ test('hours far past the last one are refused when typed and drawn no further wh
     const saved = await saveAs(reader, join(reader.plannerHome, 'huge-saved.json'));
     assert.equal(saved.config.endHour, HUGE);
     assert.equal(saved.tracks[0].endHour, HUGE);
-    assert.deepEqual(
-      saved.blocks.map(({ startMinutes, endMinutes }) => [startMinutes, endMinutes]),
-      [[780, 840]],
-    );
+    assert.deepEqual(spans(saved), [[780, 840]]);
   } finally {
     await stopPlanner(reader);
   }
@@ -342,10 +343,7 @@ test('a block outside a shortened board window is not written by a resize of eit
     await waitForTitle(app, 'late.json - DAYLOOM');
     const saved = JSON.parse(await readFile(path, 'utf8'));
     assert.deepEqual([saved.config.startHour, saved.config.endHour], [12, 20]);
-    assert.deepEqual(
-      saved.blocks.map(({ startMinutes, endMinutes }) => [startMinutes, endMinutes]),
-      [[1320, 1380]],
-    );
+    assert.deepEqual(spans(saved), [[1320, 1380]]);
   } finally {
     await stopPlanner(app);
   }
