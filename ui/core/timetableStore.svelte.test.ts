@@ -462,8 +462,10 @@ describe('blocks', () => {
         .filter((t) => t === 'first' || t === '1200'),
     ).toEqual(['first', '1200']);
     expect(store.getCurrentDayBlocks()).toHaveLength(650);
+    expect(store.getBlockCount()).toBe(1300);
     expect(store.deleteBlock('twin')).toBe(true);
     expect(store.getAllBlocks()).toHaveLength(1298);
+    expect(store.getBlockCount()).toBe(1298);
     expect(store.getBlock('b1299')?.title).toBe('1299');
   });
 

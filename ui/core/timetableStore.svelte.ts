@@ -257,6 +257,13 @@ export function getCurrentDayBlocks(): readonly Block[] {
 }
 
 /** The blocks of all days, in the order they were made or loaded. */
+/** How many blocks the document holds over all days, without building the list of them. */
+export function getBlockCount(): number {
+  let count = 0;
+  for (const chunk of blocks) count += chunk.length;
+  return count;
+}
+
 export function getAllBlocks(): readonly Block[] {
   return flatten(blocks);
 }
