@@ -82,7 +82,7 @@ test: deps test-ui lint-host test-host test-e2e
 
 bench: deps-npm host
 	cd ui && npm run bench
-	host/e2e/with-display.sh node host/bench/shell_bench.mjs
+	BUILD_DIR=$(BUILD_DIR) host/e2e/with-display.sh node host/bench/shell_bench.mjs
 	host/e2e/with-display.sh node host/bench/board_bench.mjs
 	host/e2e/with-display.sh node host/bench/idle_cpu_bench.mjs
 

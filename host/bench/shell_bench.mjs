@@ -9,7 +9,13 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
-const build = resolve(import.meta.dirname, "../../build/bench");
+// The build folder that `make bench` built, BUILD_DIR of the Makefile.
+const build = resolve(
+  import.meta.dirname,
+  "../..",
+  process.env.BUILD_DIR ?? "build",
+  "bench",
+);
 const runs = Number(process.env.DAYLOOM_BENCH_RUNS ?? 7);
 
 function runOnce(binary, dataHome) {

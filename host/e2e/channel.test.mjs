@@ -34,6 +34,27 @@ test("a deeply nested message without the key costs nothing and is never answere
   }
 });
 
+test("pieces of a body without the key are never answered", async () => {
+  const app = await startProgram();
+  try {
+    const outcomes = await app.runInPage(`
+      const endpoint = 'dayloom-host://localhost';
+      const send = (path, headers) =>
+        fetch(endpoint + path, { method: 'POST', headers, body: new Uint8Array(1024) })
+          .then(() => 'answered', () => 'unanswered');
+      return [
+        await send('/piece/', {}),
+        await send('/piece/1', { 'Dayloom-Key': '0'.repeat(32) }),
+        await send('/call/host%3AfileService.storeTextFile',
+                   { 'Dayloom-Pieces': '1', 'Dayloom-Success': '1', 'Dayloom-Failure': '2' }),
+      ];`);
+    assert.deepEqual(outcomes, ["unanswered", "unanswered", "unanswered"]);
+    await stillAnswers(app);
+  } finally {
+    await app.stop();
+  }
+});
+
 test("arguments nested too deeply are refused with a text", async () => {
   const app = await startProgram();
   try {

@@ -111,6 +111,51 @@ test("a document larger than a message reply travels both ways byte for byte", a
   }
 });
 
+test("a body of several pieces arrives whole, as it was when the call was made", async () => {
+  const app = await startProgram();
+  try {
+    await mkdir(app.dataHome, { recursive: true });
+    const piece = 2 * 1024 * 1024;
+    const sizes = [2 * piece, 2 * piece + 3];
+    const files = sizes.map((size) =>
+      join(app.dataHome, `pieces-${size}.json`),
+    );
+    const loadedIntact = await app.runInPage(
+      `const [sizes, files] = arguments;
+       const pattern = (size) => new Uint8Array(size).map((_, i) => (i * 7919 + (i >> 16)) % 256);
+       const bridge = window.hostBridge;
+       const results = [];
+       for (const [n, size] of sizes.entries()) {
+         const bytes = pattern(size);
+         const stored = bridge.invokeHost('host:fileService.storeTextFile', bytes, {
+           headers: { path: encodeURIComponent(files[n]) },
+         });
+         bytes.fill(0);
+         await stored;
+         const loaded = await bridge.invokeHost('host:fileService.loadTextFile', { path: files[n] });
+         const expected = pattern(size);
+         results.push(loaded.length === size && loaded.every((byte, i) => byte === expected[i]));
+       }
+       return results;`,
+      [sizes, files],
+    );
+    assert.deepEqual(loadedIntact, [true, true]);
+    for (const [n, size] of sizes.entries()) {
+      const written = await readFile(files[n]);
+      assert.equal(written.length, size);
+      for (const at of [0, piece - 1, piece, 2 * piece - 1, size - 1]) {
+        assert.equal(
+          written[at],
+          (at * 7919 + (at >> 16)) % 256,
+          `byte ${at} of ${size}`,
+        );
+      }
+    }
+  } finally {
+    await app.stop();
+  }
+});
+
 test("refused and unknown operations reject with texts that name them", async () => {
   const app = await startProgram();
   try {

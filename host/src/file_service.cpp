@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -92,9 +93,8 @@ bool writeAll(int fd, const Bytes& bytes) {
     return true;
 }
 
-std::optional<Bytes> bodyBytes(const CallBody& body) {
-    if (const Bytes* bytes = std::get_if<Bytes>(&body)) return *bytes;
-    const nlohmann::json& json = std::get<nlohmann::json>(body);
+// The bytes of a body given as a JSON list of byte values.
+std::optional<Bytes> listedBytes(const nlohmann::json& json) {
     if (!json.is_array()) return std::nullopt;
     Bytes bytes;
     bytes.reserve(json.size());
@@ -357,10 +357,21 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
     if (checked.refusal) return *checked.refusal;
     const int fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(openFailure(checked.path, errno));
+    // Read straight into the answer, sized by the file's length; a file that grows meanwhile
+    // is read to its end all the same.
     Bytes bytes;
-    std::array<std::uint8_t, 65536> buffer{};
+    struct stat info {};
+    constexpr std::size_t kRead = 65536;
+    const std::size_t expected = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                                     ? static_cast<std::size_t>(info.st_size)
+                                     : 0;
+    bytes.reserve(expected + 1);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const std::size_t at = bytes.size();
+        const std::size_t room = std::max(bytes.capacity() - at, kRead);
+        bytes.resize(at + room);
+        const ssize_t n = ::read(fd, bytes.data() + at, room);
+        bytes.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -369,7 +380,6 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
             return fail("failed to read file as text at path: " + checked.path +
                         " with error: " + systemError(error));
         }
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
     }
     ::close(fd);
     return succeed(std::move(bytes));
@@ -380,8 +390,14 @@ Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {
     if (header == call.headers.end()) return fail("missing file path");
     const std::string path = percentDecode(header->second);
     if (!isValidUtf8(path)) return fail("path is not a valid UTF-8");
-    std::optional<Bytes> bytes = bodyBytes(call.body);
-    if (!bytes) return fail("unexpected invoke body");
+    // Raw bytes may be a whole document: they are written where they are, not copied.
+    std::optional<Bytes> listed;
+    const Bytes* bytes = std::get_if<Bytes>(&call.body);
+    if (bytes == nullptr) {
+        listed = listedBytes(std::get<nlohmann::json>(call.body));
+        if (!listed) return fail("unexpected invoke body");
+        bytes = &*listed;
+    }
     if (auto refusal = pathRefusal(path, admits)) return fail(*refusal);
     return writeReplacing(path, *bytes);
 }

@@ -3,16 +3,20 @@
 // them into text and back, which for a whole document costs seconds on the main thread. A call
 // whose body is raw bytes is therefore a request to the host's call endpoint with the bytes as
 // its body, and a large answer made of raw bytes is left for the page to fetch from there.
-// Bodies are read and decoded on worker threads.
+// A body of many megabytes comes in pieces, each a request of its own (see BodyPieces). Bodies
+// are read and decoded on worker threads.
 #include "page_channel.hpp"
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 
+#include "answer_stream.hpp"
+#include "body_pieces.hpp"
 #include "channel_wire.hpp"
 #include "page_scripts.hpp"
 #include "page_serving.hpp"
@@ -41,6 +45,7 @@ struct Channel {
     Host* host = nullptr;
     std::map<std::uint64_t, WaitingBytes> waiting;
     std::uint64_t lastTicket = 0;
+    BodyPieces pieces;
 };
 
 std::uint64_t keepForFetching(Channel& channel, Bytes bytes) {
@@ -123,7 +128,7 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
 
 // The call endpoint's answers.
 void finishWith(WebKitURISchemeRequest* request, GBytes* body, const WireAnswer* answer) {
-    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
+    g_autoptr(GInputStream) stream = newAnswerStream(body);
     g_autoptr(WebKitURISchemeResponse) response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
@@ -169,32 +174,57 @@ std::string_view headerOf(SoupMessageHeaders* headers, const char* name) {
     return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
-Bytes readWhole(GInputStream* stream) {
-    Bytes bytes;
-    if (stream == nullptr) return bytes;
-    std::array<std::uint8_t, 1 << 16> buffer{};
+// Adds the whole of a request body to `bytes`, reading straight into their end.
+void appendWhole(GInputStream* stream, Bytes& bytes) {
+    if (stream == nullptr) return;
+    constexpr std::size_t kRead = 1 << 16;
     for (;;) {
-        const gssize n =
-            g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, nullptr);
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kRead);
+        const gssize n = g_input_stream_read(stream, bytes.data() + at, kRead, nullptr, nullptr);
+        bytes.resize(at + static_cast<std::size_t>(std::max<gssize>(n, 0)));
         if (n <= 0) break;
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
     }
-    return bytes;
 }
 
 void answerFetchedBytes(Channel& channel, WebKitURISchemeRequest* request, std::string_view path) {
-    const std::string_view digits = path.substr(std::string_view("/answer/").size());
-    std::uint64_t ticket = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9' || ticket > UINT64_MAX / 10)
-            return finishDropped(request, "it names no answer");
-        ticket = ticket * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    const auto found = channel.waiting.find(ticket);
+    const std::optional<std::uint64_t> ticket =
+        decimalId(path.substr(std::string_view("/answer/").size()));
+    if (!ticket) return finishDropped(request, "it names no answer");
+    const auto found = channel.waiting.find(*ticket);
     if (found == channel.waiting.end()) return finishDropped(request, "it names no waiting answer");
     g_autoptr(GBytes) body = bytesOf(std::move(found->second.bytes));
     channel.waiting.erase(found);
     finishWith(request, body, nullptr);
+}
+
+// A piece of a body that a later call ends: `/piece/` starts one, `/piece/<id>` adds to it.
+// The answer is the body's id as text.
+void answerPiece(Channel& channel, WebKitURISchemeRequest* request, std::string_view path) {
+    const std::string_view named = path.substr(std::string_view("/piece/").size());
+    std::uint64_t id = 0;
+    if (named.empty()) {
+        id = channel.pieces.start(std::chrono::steady_clock::now());
+    } else if (const std::optional<std::uint64_t> parsed = decimalId(named)) {
+        id = *parsed;
+    } else {
+        return finishDropped(request, "it names no body");
+    }
+    std::optional<Bytes> bytes = channel.pieces.takeForPiece(id);
+    if (!bytes) return finishDropped(request, "it names no body that waits for a piece");
+    auto taken = std::make_shared<Bytes>(std::move(*bytes));
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    g_object_ref(request);
+    runThenOnMainThread([taken, body] { appendWhole(body, *taken); },
+                        [&channel, taken, body, request, id] {
+                            if (body != nullptr) g_object_unref(body);
+                            channel.pieces.giveBack(id, std::move(*taken),
+                                                    std::chrono::steady_clock::now());
+                            const std::string text = std::to_string(id);
+                            g_autoptr(GBytes) answer = g_bytes_new(text.data(), text.size());
+                            finishWith(request, answer, nullptr);
+                            g_object_unref(request);
+                        });
 }
 
 void answerByteCall(Channel& channel, WebKitURISchemeRequest* request, std::string_view path,
@@ -202,9 +232,16 @@ void answerByteCall(Channel& channel, WebKitURISchemeRequest* request, std::stri
     struct Pending {
         std::string key, success, failure, operation, headers;
         GInputStream* body = nullptr;
+        Bytes bytes;  // the pieces sent ahead, if any
         DecodedCall decoded;
     };
     auto pending = std::make_shared<Pending>();
+    if (const std::string_view pieces = headerOf(headers, "Dayloom-Pieces"); !pieces.empty()) {
+        const std::optional<std::uint64_t> id = decimalId(pieces);
+        std::optional<Bytes> sent = id ? channel.pieces.takeForCall(*id) : std::nullopt;
+        if (!sent) return finishDropped(request, "it names no body that waits for its call");
+        pending->bytes = std::move(*sent);
+    }
     pending->key = headerOf(headers, "Dayloom-Key");
     pending->success = headerOf(headers, "Dayloom-Success");
     pending->failure = headerOf(headers, "Dayloom-Failure");
@@ -217,7 +254,8 @@ void answerByteCall(Channel& channel, WebKitURISchemeRequest* request, std::stri
         [pending, key = host.builder.channelKey] {
             const CallParts parts{pending->key, pending->success, pending->failure,
                                   pending->operation, pending->headers};
-            pending->decoded = decodeCall(parts, readWhole(pending->body), key);
+            appendWhole(pending->body, pending->bytes);
+            pending->decoded = decodeCall(parts, std::move(pending->bytes), key);
         },
         [pending, request, &host] {
             if (pending->body != nullptr) g_object_unref(pending->body);
@@ -250,6 +288,7 @@ void onEndpointRequest(WebKitURISchemeRequest* request, gpointer data) {
     }
     const std::string_view path = webkit_uri_scheme_request_get_path(request);
     if (path.starts_with("/answer/")) return answerFetchedBytes(channel, request, path);
+    if (path.starts_with("/piece/")) return answerPiece(channel, request, path);
     if (path.starts_with("/call/")) return answerByteCall(channel, request, path, headers);
     finishDropped(request, "it names no part of the call endpoint");
 }
@@ -273,7 +312,7 @@ void openPageChannel(Host& host) {
     }
     addPageScript(manager, dragRegionPageScript());
     // The channel lives as long as the host, until the process exits.
-    auto* channel = new Channel{&host, {}, 0};
+    auto* channel = new Channel{&host, {}, 0, {}};
     const std::string name(kChannelName);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
                                                                            nullptr);

@@ -115,6 +115,24 @@ constexpr std::string_view kHostBridge = R"JS((() => {
     return record;
   }
 
+  // WebKit hands a request body of many megabytes to the host slowly, and the page waits while
+  // it copies one; so a large body goes ahead in pieces, each a request of its own, and the
+  // call carries the last one and names the rest.
+  const pieceBytes = @PIECE@;
+  async function sendPieces(bytes) {
+    let pieces = '';
+    let at = 0;
+    for (; bytes.length - at > pieceBytes; at += pieceBytes) {
+      const response = await fetch(`${endpoint}/piece/${pieces}`, {
+        method: 'POST',
+        headers: { 'Dayloom-Key': channelKey },
+        body: bytes.subarray(at, at + pieceBytes),
+      });
+      pieces = await response.text();
+    }
+    return { pieces, last: bytes.subarray(at) };
+  }
+
   function send(operation, args, headers, success, failure) {
     const headerText = headers ? JSON.stringify(headerRecord(headers)) : '';
     let bytes = null;
@@ -122,16 +140,21 @@ constexpr std::string_view kHostBridge = R"JS((() => {
     else if (ArrayBuffer.isView(args))
       bytes = new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
     if (bytes) {
-      return fetch(`${endpoint}/call/${encodeURIComponent(operation)}`, {
-        method: 'POST',
-        headers: {
-          'Dayloom-Key': channelKey,
-          'Dayloom-Success': String(success),
-          'Dayloom-Failure': String(failure),
-          'Dayloom-Headers': encodeURIComponent(headerText),
-        },
-        body: bytes,
-      }).then(receiveResponse);
+      const callWith = ({ pieces, last }) =>
+        fetch(`${endpoint}/call/${encodeURIComponent(operation)}`, {
+          method: 'POST',
+          headers: {
+            'Dayloom-Key': channelKey,
+            'Dayloom-Success': String(success),
+            'Dayloom-Failure': String(failure),
+            'Dayloom-Headers': encodeURIComponent(headerText),
+            ...(pieces ? { 'Dayloom-Pieces': pieces } : {}),
+          },
+          body: last,
+        });
+      if (bytes.length <= pieceBytes) return callWith({ last: bytes }).then(receiveResponse);
+      // The later pieces leave after the caller has got control back: they are taken now.
+      return sendPieces(bytes.slice()).then(callWith).then(receiveResponse);
     }
     const message = [channelKey, success, failure, operation, headerText, JSON.stringify(args ?? {})];
     return channel().postMessage(message.join('\n')).then(receive);
@@ -252,6 +275,7 @@ std::string hostBridgeScript(const ChannelKey& key, std::string_view windowLabel
     replaceAll(script, "@CHANNEL@", jsString(kChannelName));
     replaceAll(script, "@ENDPOINT@", jsString(kCallEndpoint));
     replaceAll(script, "@LABEL@", jsString(windowLabel));
+    replaceAll(script, "@PIECE@", std::to_string(kBodyPieceBytes));
     return script;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ inline constexpr std::string_view kChannelName = "dayloomHost";
 // requests to it. It exists for nothing else.
 inline constexpr std::string_view kCallScheme = "dayloom-host";
 inline constexpr std::string_view kCallEndpoint = "dayloom-host://localhost";
+
+// The bridge sends a raw-byte body larger than this in pieces of this size.
+inline constexpr std::size_t kBodyPieceBytes = 2 * 1024 * 1024;
 
 // `hostBridge` with its channel and `currentWindowLabel`; the only place the page learns the
 // channel key.

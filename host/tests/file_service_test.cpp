@@ -130,6 +130,28 @@ TEST_F(FileServiceTest, LoadAnswersTheBytesUnchangedIncludingAByteOrderMark) {
     EXPECT_EQ(std::string(loaded.begin(), loaded.end()), bytes);
 }
 
+TEST_F(FileServiceTest, LoadAnswersEveryByteOfFilesAroundTheReadSize) {
+    for (const std::size_t size : {0, 1, 65535, 65536, 65537, 200001}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31) % 256);
+        write(path("sized"), bytes);
+        const Answer answer = loadTextFile({{"path", path("sized")}}, kEveryPath);
+        ASSERT_TRUE(answer.ok) << size;
+        const Bytes& loaded = std::get<Bytes>(answer.value);
+        EXPECT_EQ(std::string(loaded.begin(), loaded.end()), bytes) << size;
+    }
+}
+
+// The system tells the size of none of its own files: the read goes on to their end.
+TEST_F(FileServiceTest, LoadReadsAFileWhoseSizeIsNotKnownAhead) {
+    const Answer answer = loadTextFile({{"path", "/proc/self/status"}}, kEveryPath);
+    ASSERT_TRUE(answer.ok);
+    const Bytes& loaded = std::get<Bytes>(answer.value);
+    const std::string text(loaded.begin(), loaded.end());
+    EXPECT_TRUE(text.starts_with("Name:")) << text;
+    EXPECT_NE(text.find("VmPeak:"), std::string::npos) << text;
+}
+
 TEST_F(FileServiceTest, LoadFailuresNameThePathAndTheSystemError) {
     EXPECT_EQ(failureText(loadTextFile({{"path", path("missing")}}, kEveryPath)),
               "failed to open file at path: " + path("missing") +
