@@ -84,9 +84,16 @@ function openRecent(app, path, expected) {
   return app.runInPage(
     `const [path, expected] = arguments;
      const file = [...document.querySelectorAll('.toolbar .dropdown button')].find((b) => b.textContent.trim() === 'File');
-     file.click();
-     await window.boardBench.frameDrawn();
-     document.querySelector('.dropdown-item.has-submenu').dispatchEvent(new MouseEvent('mouseenter'));
+     // Right after start the page may still be drawn again once its settings arrive, which
+     // closes a menu opened before; so the menu is opened until it stays.
+     let recent = null;
+     for (let i = 0; i < 200 && !recent; i++) {
+       if (i % 20 === 0 && file.getAttribute('aria-expanded') !== 'true') file.click();
+       await window.boardBench.frameDrawn();
+       recent = document.querySelector('.dropdown-item.has-submenu');
+     }
+     if (!recent) throw new Error('the File menu does not open');
+     recent.dispatchEvent(new MouseEvent('mouseenter'));
      let item = null;
      for (let i = 0; i < 200 && !item; i++) {
        await window.boardBench.frameDrawn();

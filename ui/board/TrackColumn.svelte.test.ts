@@ -133,6 +133,19 @@ describe('TrackColumn layers', () => {
     expect(area.classList.contains('drag-over')).toBe(true);
   });
 
+  // Out of view an area that holds all its blocks is left out of rendering, which clips what
+  // hangs out of it: a block before or after the board window must keep the area rendered.
+  test.each<[string, Block[], boolean]>([
+    ['no block', [], true],
+    ['blocks at both ends of the window', [blockOf('a', 720, 780), blockOf('b', 1380, 1440)], true],
+    ['a block before the window', [blockOf('a', 690, 750)], false],
+    ['a block after the window', [blockOf('a', 1410, 1470)], false],
+    ['a block without times', [blockOf('a', NaN, NaN)], false],
+  ])('with %s the area may be left out of view: %s', (_, blocks, contained) => {
+    const { area } = mount({ blocks });
+    expect(area.classList.contains('contained')).toBe(contained);
+  });
+
   test('the create outline needs both values and a running sweep', () => {
     const { area } = mount({ isCreatingDrag: true, createGhostTop: 100, createGhostHeight: null });
     expect(area.querySelector('.create-ghost')).toBeNull();

@@ -7,6 +7,7 @@ import {
   layoutsOfTrack,
   overlappingIdsOfTrack,
   overlapsOfTrack,
+  trackHoldsBlock,
   type DayByTrack,
 } from './dayByTrack';
 
@@ -74,8 +75,12 @@ describe('dayByTrack', () => {
     }
     // The split answers what a fresh split of the new day answers.
     const fresh = dayByTrack(null, next);
+    const content = (day: DayByTrack, trackId: string) => {
+      const [blocks, regions, ids, layouts] = handed(day, trackId);
+      return [blocks, regions, [...ids], [...layouts]];
+    };
     for (const trackId of ['a', 'b', 'c']) {
-      expect(handed(after, trackId)).toEqual(handed(fresh, trackId));
+      expect(content(after, trackId)).toEqual(content(fresh, trackId));
     }
   });
 
@@ -90,7 +95,8 @@ describe('dayByTrack', () => {
 
   test('knows which blocks are on the day', () => {
     const day = dayByTrack(null, DAY);
-    expect(day.allLayouts.has('c2')).toBe(true);
-    expect(dayByTrack(day, DAY.slice(0, 3)).allLayouts.has('c2')).toBe(false);
+    expect(trackHoldsBlock(day, 'c', 'c2')).toBe(true);
+    expect(trackHoldsBlock(day, 'a', 'c2')).toBe(false);
+    expect(trackHoldsBlock(dayByTrack(day, DAY.slice(0, 3)), 'c', 'c2')).toBe(false);
   });
 });

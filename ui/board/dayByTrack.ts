@@ -30,8 +30,6 @@ export interface DayByTrack {
   overlaps: Map<string, readonly OverlapRegion[]>;
   overlappingIds: Map<string, ReadonlySet<string>>;
   layouts: Map<string, ReadonlyMap<string, BlockLayout>>;
-  /** Every block of the day has a layout, so this also answers whether a block is on the day. */
-  allLayouts: ReadonlyMap<string, BlockLayout>;
 }
 
 function groupAfresh(blocks: readonly Block[]): Grouping {
@@ -99,25 +97,6 @@ function regroup(previous: Grouping | null, blocks: readonly Block[]): Grouping 
   return fresh;
 }
 
-/** The regions per track; the engine lists each track's regions together, reusing unchanged ones. */
-function splitOverlaps(
-  regions: readonly OverlapRegion[],
-  previous: ReadonlyMap<string, readonly OverlapRegion[]>,
-): Map<string, readonly OverlapRegion[]> {
-  const byTrack = new Map<string, OverlapRegion[]>();
-  for (const region of regions) {
-    const list = byTrack.get(region.trackId);
-    if (list) list.push(region);
-    else byTrack.set(region.trackId, [region]);
-  }
-  const result = new Map<string, readonly OverlapRegion[]>();
-  for (const [trackId, list] of byTrack) {
-    const before = previous.get(trackId);
-    result.set(trackId, before && sameItems(before, list) ? before : list);
-  }
-  return result;
-}
-
 function idsOf(regions: readonly OverlapRegion[]): ReadonlySet<string> {
   const ids = new Set<string>();
   for (const region of regions) for (const id of region.blockIds) ids.add(id);
@@ -126,37 +105,37 @@ function idsOf(regions: readonly OverlapRegion[]): ReadonlySet<string> {
 
 /**
  * The day split by track, reusing from `previous` every list, set and map of a track whose
- * blocks did not change. The overlaps and layouts are computed once for all tracks.
+ * blocks did not change. A track's overlaps and columns depend on its own blocks only, so they
+ * are computed for the tracks that changed and nowhere else: a resize step costs one track.
  */
 export function dayByTrack(previous: DayByTrack | null, blocks: readonly Block[]): DayByTrack {
   const grouping = regroup(previous?.grouping ?? null, blocks);
-  const allLayouts = calculateBlockLayouts(blocks);
-  const overlaps = splitOverlaps(findOverlaps(blocks), previous?.overlaps ?? new Map());
+  const overlaps = new Map<string, readonly OverlapRegion[]>();
   const overlappingIds = new Map<string, ReadonlySet<string>>();
-  for (const [trackId, regions] of overlaps) {
-    const before = previous?.overlaps.get(trackId) === regions;
-    const ids = before ? previous?.overlappingIds.get(trackId) : undefined;
-    overlappingIds.set(trackId, ids ?? idsOf(regions));
-  }
   const layouts = new Map<string, ReadonlyMap<string, BlockLayout>>();
   for (const [trackId, list] of grouping.lists) {
-    const before = previous?.grouping.lists.get(trackId) === list;
-    const kept = before ? previous?.layouts.get(trackId) : undefined;
-    layouts.set(trackId, kept ?? layoutsOf(list, allLayouts));
+    if (previous?.grouping.lists.get(trackId) === list) {
+      const regions = previous.overlaps.get(trackId);
+      if (regions) {
+        overlaps.set(trackId, regions);
+        overlappingIds.set(trackId, previous.overlappingIds.get(trackId) as ReadonlySet<string>);
+      }
+      layouts.set(trackId, previous.layouts.get(trackId) as ReadonlyMap<string, BlockLayout>);
+      continue;
+    }
+    const regions = findOverlaps(list);
+    if (regions.length > 0) {
+      overlaps.set(trackId, regions);
+      overlappingIds.set(trackId, idsOf(regions));
+    }
+    layouts.set(trackId, calculateBlockLayouts(list));
   }
-  return { grouping, overlaps, overlappingIds, layouts, allLayouts };
+  return { grouping, overlaps, overlappingIds, layouts };
 }
 
-function layoutsOf(
-  list: readonly Block[],
-  all: ReadonlyMap<string, BlockLayout>,
-): ReadonlyMap<string, BlockLayout> {
-  const layouts = new Map<string, BlockLayout>();
-  for (const block of list) {
-    const layout = all.get(block.id);
-    if (layout) layouts.set(block.id, layout);
-  }
-  return layouts;
+/** Whether the track holds the block on the day. */
+export function trackHoldsBlock(day: DayByTrack, trackId: string, blockId: string): boolean {
+  return blocksOfTrack(day, trackId).some((block) => block.id === blockId);
 }
 
 /** A track's blocks of the day, in store order. */
