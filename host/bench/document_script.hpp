@@ -9,6 +9,8 @@ namespace dayloom::bench {
 // page, and then times `fileExists` round trips while a 50 MB write runs. It resolves with a
 // record of medians in milliseconds. The save is the UTF-8 encoding and `storeTextFile`, the
 // open `loadTextFile` and the UTF-8 decoding: what the host adds to the JSON work of the page.
+// Both do what the pages' file module does; a save encodes into the buffer that the save
+// before it used.
 inline std::string documentScript() {
     return R"JS(
 const bridge = window.hostBridge;
@@ -45,11 +47,17 @@ const timed = async (run) => {
   return performance.now() - started;
 };
 const figures = { stringify: [], save: [], parse: [], open: [] };
+const encoder = new TextEncoder();
+let kept = new Uint8Array(0);
+const save = (text) => {
+  if (kept.length < text.length) kept = new Uint8Array(text.length + (text.length >> 2) + 64);
+  const { written } = encoder.encodeInto(text, kept);
+  return call('fileService.storeTextFile', kept.subarray(0, written), { headers });
+};
 let text = '';
 for (let round = 0; round < 5; round++) {
   figures.stringify.push(await timed(() => { text = JSON.stringify(documentValue, null, 2); }));
-  figures.save.push(await timed(() =>
-    call('fileService.storeTextFile', new TextEncoder().encode(text), { headers })));
+  figures.save.push(await timed(() => save(text)));
   figures.parse.push(await timed(() => JSON.parse(text)));
   figures.open.push(await timed(async () => {
     const bytes = await call('fileService.loadTextFile', { path: file });

@@ -111,11 +111,11 @@ test("a document larger than a message reply travels both ways byte for byte", a
   }
 });
 
-test("a body of several pieces arrives whole, as it was when the call was made", async () => {
+test("a body of several pieces arrives whole and in order", async () => {
   const app = await startProgram();
   try {
     await mkdir(app.dataHome, { recursive: true });
-    const piece = 2 * 1024 * 1024;
+    const piece = 1024 * 1024;
     const sizes = [2 * piece, 2 * piece + 3];
     const files = sizes.map((size) =>
       join(app.dataHome, `pieces-${size}.json`),
@@ -127,11 +127,9 @@ test("a body of several pieces arrives whole, as it was when the call was made",
        const results = [];
        for (const [n, size] of sizes.entries()) {
          const bytes = pattern(size);
-         const stored = bridge.invokeHost('host:fileService.storeTextFile', bytes, {
+         await bridge.invokeHost('host:fileService.storeTextFile', bytes, {
            headers: { path: encodeURIComponent(files[n]) },
          });
-         bytes.fill(0);
-         await stored;
          const loaded = await bridge.invokeHost('host:fileService.loadTextFile', { path: files[n] });
          const expected = pattern(size);
          results.push(loaded.length === size && loaded.every((byte, i) => byte === expected[i]));

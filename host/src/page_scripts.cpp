@@ -117,7 +117,9 @@ constexpr std::string_view kHostBridge = R"JS((() => {
 
   // WebKit hands a request body of many megabytes to the host slowly, and the page waits while
   // it copies one; so a large body goes ahead in pieces, each a request of its own, and the
-  // call carries the last one and names the rest.
+  // call carries the last one and names the rest. The pieces are read from the caller's bytes
+  // as they leave, which spares the page a copy of the whole (for fresh memory, hundreds of
+  // milliseconds at 50 MB): the caller leaves them unchanged until the call settles.
   const pieceBytes = @PIECE@;
   async function sendPieces(bytes) {
     let pieces = '';
@@ -153,8 +155,7 @@ constexpr std::string_view kHostBridge = R"JS((() => {
           body: last,
         });
       if (bytes.length <= pieceBytes) return callWith({ last: bytes }).then(receiveResponse);
-      // The later pieces leave after the caller has got control back: they are taken now.
-      return sendPieces(bytes.slice()).then(callWith).then(receiveResponse);
+      return sendPieces(bytes).then(callWith).then(receiveResponse);
     }
     const message = [channelKey, success, failure, operation, headerText, JSON.stringify(args ?? {})];
     return channel().postMessage(message.join('\n')).then(receive);

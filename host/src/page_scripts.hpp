@@ -17,7 +17,7 @@ inline constexpr std::string_view kCallScheme = "dayloom-host";
 inline constexpr std::string_view kCallEndpoint = "dayloom-host://localhost";
 
 // The bridge sends a raw-byte body larger than this in pieces of this size.
-inline constexpr std::size_t kBodyPieceBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kBodyPieceBytes = 1024 * 1024;
 
 // `hostBridge` with its channel and `currentWindowLabel`; the only place the page learns the
 // channel key.

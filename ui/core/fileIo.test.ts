@@ -111,6 +111,54 @@ describe('reading and writing files', () => {
     expect(host.text('/d/a.txt')).toBe('y');
   });
 
+  test('writes one after another each store exactly their own text', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    const texts = [
+      'x'.repeat(1000),
+      'short',
+      'y'.repeat(1300),
+      'ü'.repeat(2000),
+      'é🎵'.repeat(700),
+      '',
+      'z'.repeat(100),
+    ];
+    for (const [n, text] of texts.entries()) {
+      await writeTextFile(`/d/${n}.txt`, text);
+      expect(host.text(`/d/${n}.txt`)).toBe(text);
+    }
+    for (const [n, text] of texts.entries()) expect(host.text(`/d/${n}.txt`)).toBe(text);
+  });
+
+  test('writes of two paths on their way at once keep their bytes apart', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    await writeTextFile('/d/warm.txt', 'w'.repeat(500));
+    const release = host.hold('storeTextFile');
+    const first = writeTextFile('/d/a.txt', 'a'.repeat(400));
+    const second = writeTextFile('/d/b.txt', 'b'.repeat(300));
+    await settle();
+    release();
+    await Promise.all([first, second]);
+    expect(host.text('/d/a.txt')).toBe('a'.repeat(400));
+    expect(host.text('/d/b.txt')).toBe('b'.repeat(300));
+  });
+
+  test('a failed write does not spoil the bytes of the next one', async () => {
+    const host = installFakeHost();
+    host.directories.add('/d');
+    host.failOnce('storeTextFile', 'failed to write bytes to file at path: /d/a.txt');
+    await expect(writeTextFile('/d/a.txt', 'q'.repeat(800))).rejects.toMatch(/failed/);
+    const release = host.hold('storeTextFile');
+    const held = writeTextFile('/d/a.txt', 'r'.repeat(700));
+    const other = writeTextFile('/d/b.txt', 's'.repeat(600));
+    await settle();
+    release();
+    await Promise.all([held, other]);
+    expect(host.text('/d/a.txt')).toBe('r'.repeat(700));
+    expect(host.text('/d/b.txt')).toBe('s'.repeat(600));
+  });
+
   test('a read waits for the writes of its path asked for before it', async () => {
     const host = installFakeHost();
     host.directories.add('/d');

@@ -47,10 +47,47 @@ export function readTextFile(path: string): Promise<string> {
   return inPathOrder(path, async () => decodeText(await invokeHost('loadTextFile', { path })));
 }
 
+// Encoding into memory that the page has written before takes a fraction of the time that
+// fresh memory takes, whose first touch costs more than the encoding itself. A document is saved
+// again and again, so its UTF-8 goes into a kept buffer, lent to one write at a time: the host
+// channel reads the bytes while the call is on its way. The buffer has room to grow; one that
+// would hold more than KEPT_BYTES_LIMIT is not kept.
+const KEPT_BYTES_LIMIT = 32 * 1024 * 1024;
+let keptBytes: Uint8Array | null = null;
+
+function keep(buffer: Uint8Array): void {
+  if (buffer.length > KEPT_BYTES_LIMIT) return;
+  if (!keptBytes || keptBytes.length < buffer.length) keptBytes = buffer;
+}
+
+/** The UTF-8 of a text for one write, and the release of its memory once the write settled. */
+function encodeForWrite(text: string): { bytes: Uint8Array; release: () => void } {
+  let buffer = keptBytes;
+  keptBytes = null;
+  if (!buffer || buffer.length < text.length) {
+    if (buffer) keep(buffer);
+    // Room for a quarter more, so that a document that grows a little still fits.
+    buffer = new Uint8Array(text.length + (text.length >> 2) + 64);
+  }
+  const { read, written } = utf8Encoder.encodeInto(text, buffer);
+  const lent = buffer;
+  if (read === text.length) return { bytes: lent.subarray(0, written), release: () => keep(lent) };
+  // Mostly characters beyond ASCII: the text's UTF-8 is longer than the room.
+  keep(lent);
+  const bytes = encodeText(text);
+  return { bytes, release: () => keep(bytes) };
+}
+
 /** Replaces a file's whole content by the text, created when missing. */
 export function writeTextFile(path: string, text: string): Promise<void> {
-  const bytes = encodeText(text);
-  return inPathOrder(path, () => invokeHost('storeTextFile', { path, bytes }));
+  return inPathOrder(path, async () => {
+    const { bytes, release } = encodeForWrite(text);
+    try {
+      await invokeHost('storeTextFile', { path, bytes });
+    } finally {
+      release();
+    }
+  });
 }
 
 /** Reads a file and parses its text as JSON; any JSON value is accepted at the top. */

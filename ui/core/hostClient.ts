@@ -112,7 +112,11 @@ export const APP_DATA_DIRECTORY = 1;
 /** What the bridge sends: a record of named arguments, or the raw bytes of a body. */
 export type HostBody = Record<string, unknown> | Uint8Array;
 
-/** The page bridge that the host installs into every page before its scripts run. */
+/**
+ * The page bridge that the host installs into every page before its scripts run. Raw bytes
+ * given to `invokeHost` are read while the call is on its way, so they must stay unchanged
+ * until its promise settles.
+ */
 export interface HostBridge {
   invokeHost(
     name: string,
