@@ -34,7 +34,7 @@ test("a deeply nested message without the key costs nothing and is never answere
   }
 });
 
-test("pieces of a body without the key are never answered", async () => {
+test("pieces of a body and parts of an answer without the key are never answered", async () => {
   const app = await startProgram();
   try {
     const outcomes = await app.runInPage(`
@@ -45,10 +45,16 @@ test("pieces of a body without the key are never answered", async () => {
       return [
         await send('/piece/', {}),
         await send('/piece/1', { 'Dayloom-Key': '0'.repeat(32) }),
+        await send('/answer/1/0', {}),
         await send('/call/host%3AfileService.storeTextFile',
                    { 'Dayloom-Pieces': '1', 'Dayloom-Success': '1', 'Dayloom-Failure': '2' }),
       ];`);
-    assert.deepEqual(outcomes, ["unanswered", "unanswered", "unanswered"]);
+    assert.deepEqual(outcomes, [
+      "unanswered",
+      "unanswered",
+      "unanswered",
+      "unanswered",
+    ]);
     await stillAnswers(app);
   } finally {
     await app.stop();

@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -247,7 +248,20 @@ bool fetchedSeparately(const WireAnswer& answer) {
     return answer.kind == AnswerKind::Bytes && answer.bytes.size() > kInlineBytesLimit;
 }
 
-std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> ticket) {
+std::size_t answerPartCount(std::size_t size) {
+    const std::size_t count = (size + kAnswerPartBytes - 1) / kAnswerPartBytes;
+    return std::clamp<std::size_t>(count, 1, kMaxAnswerParts);
+}
+
+std::optional<ByteRange> answerPart(std::size_t size, std::size_t index) {
+    const std::size_t count = answerPartCount(size);
+    if (index >= count) return std::nullopt;
+    const std::size_t each = (size + count - 1) / count;
+    const std::size_t offset = std::min(index * each, size);
+    return ByteRange{offset, std::min(each, size - offset)};
+}
+
+std::string messageReply(const WireAnswer& answer, std::optional<FetchedAnswer> fetched) {
     std::string reply = "{\"callback\":" + std::to_string(answer.callback) + ",\"kind\":\"" +
                         std::string(answerKindName(answer.kind)) + "\",";
     switch (answer.kind) {
@@ -258,8 +272,10 @@ std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> 
             reply += "\"body\":" + nlohmann::json(answer.body).dump();
             break;
         case AnswerKind::Bytes:
-            if (ticket) {
-                reply += "\"ticket\":" + std::to_string(*ticket);
+            if (fetched) {
+                reply += "\"ticket\":" + std::to_string(fetched->ticket) +
+                         ",\"size\":" + std::to_string(fetched->size) +
+                         ",\"parts\":" + std::to_string(answerPartCount(fetched->size));
             } else {
                 reply += "\"body\":\"" + base64Encode(answer.bytes) + "\"";
             }

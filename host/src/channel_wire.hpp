@@ -78,7 +78,8 @@ std::string printableName(std::string_view name);
 // The answer as it travels back. Over the message channel the reply is the JSON record
 // {"callback": id, "kind": "json"|"text"|"bytes", "body": ...}. Raw bytes up to
 // kInlineBytesLimit go in it as Base64, which costs less than a second round trip; larger ones
-// are left for the page to fetch, and the record carries "ticket" in place of "body".
+// are left for the page to fetch, and the record carries "ticket", "size" and "parts" in place
+// of "body": the page fetches the parts side by side (see answerPart).
 enum class AnswerKind { Json, Text, Bytes };
 
 struct WireAnswer {
@@ -97,8 +98,31 @@ bool fetchedSeparately(const WireAnswer& answer);
 
 std::string_view answerKindName(AnswerKind kind);
 
-// The reply text of the message channel. Raw bytes go in it unless `ticket` names where the page
-// fetches them.
-std::string messageReply(const WireAnswer& answer, std::optional<std::uint64_t> ticket);
+// WebKit delivers the bytes of several requests side by side to the page in about half the
+// time it takes for one request of them all, so many raw bytes are fetched in parts: one for
+// each kAnswerPartBytes begun, at most kMaxAnswerParts. Every part but the last has the same
+// length.
+inline constexpr std::size_t kAnswerPartBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxAnswerParts = 8;
+
+std::size_t answerPartCount(std::size_t size);
+
+struct ByteRange {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+// Where part `index` of an answer of `size` bytes lies; nothing for a part it does not have.
+std::optional<ByteRange> answerPart(std::size_t size, std::size_t index);
+
+// Raw bytes that wait for the page under a ticket.
+struct FetchedAnswer {
+    std::uint64_t ticket = 0;
+    std::size_t size = 0;
+};
+
+// The reply text of the message channel. Raw bytes go in it unless `fetched` names where the
+// page fetches them.
+std::string messageReply(const WireAnswer& answer, std::optional<FetchedAnswer> fetched);
 
 }  // namespace dayloom::host

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "answer_stream.hpp"
 #include "body_pieces.hpp"
@@ -33,10 +34,19 @@ void addPageScript(WebKitUserContentManager* manager, const std::string& source)
     webkit_user_content_manager_add_script(manager, script);
 }
 
-// Raw bytes answered over the message channel wait here until the page fetches them. A page
-// that reloads before it fetches them never will, so old ones are let go.
+GBytes* bytesOf(Bytes bytes) {
+    auto* owned = new Bytes(std::move(bytes));
+    return g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); },
+        owned);
+}
+
+// Raw bytes answered over the message channel wait here until the page has fetched each of
+// their parts once. A page that reloads before it fetches them never will, so old ones are let
+// go.
 struct WaitingBytes {
-    Bytes bytes;
+    std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes;
+    std::vector<bool> fetched;
     std::chrono::steady_clock::time_point since;
 };
 constexpr auto kBytesWaitAtMost = std::chrono::minutes(2);
@@ -48,13 +58,16 @@ struct Channel {
     BodyPieces pieces;
 };
 
-std::uint64_t keepForFetching(Channel& channel, Bytes bytes) {
+FetchedAnswer keepForFetching(Channel& channel, Bytes bytes) {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(channel.waiting,
                   [now](const auto& entry) { return now - entry.second.since > kBytesWaitAtMost; });
-    const std::uint64_t ticket = ++channel.lastTicket;
-    channel.waiting.emplace(ticket, WaitingBytes{std::move(bytes), now});
-    return ticket;
+    const FetchedAnswer fetched{++channel.lastTicket, bytes.size()};
+    channel.waiting.emplace(fetched.ticket,
+                            WaitingBytes{{bytesOf(std::move(bytes)), &g_bytes_unref},
+                                         std::vector<bool>(answerPartCount(fetched.size), false),
+                                         now});
+    return fetched;
 }
 
 bool isOwnPage(WebKitWebView* webView) {
@@ -107,9 +120,9 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
     webkit_script_message_reply_ref(reply);
     JSCContext* jsContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     auto deliver = [&channel, reply, jsContext](WireAnswer answer) {
-        std::optional<std::uint64_t> ticket;
-        if (fetchedSeparately(answer)) ticket = keepForFetching(channel, std::move(answer.bytes));
-        const std::string encoded = messageReply(answer, ticket);
+        std::optional<FetchedAnswer> fetched;
+        if (fetchedSeparately(answer)) fetched = keepForFetching(channel, std::move(answer.bytes));
+        const std::string encoded = messageReply(answer, fetched);
         g_autoptr(JSCValue) replyValue = jsc_value_new_string(jsContext, encoded.c_str());
         webkit_script_message_reply_return_value(reply, replyValue);
         webkit_script_message_reply_unref(reply);
@@ -149,13 +162,6 @@ void finishWith(WebKitURISchemeRequest* request, GBytes* body, const WireAnswer*
     webkit_uri_scheme_request_finish_with_response(request, response);
 }
 
-GBytes* bytesOf(Bytes bytes) {
-    auto* owned = new Bytes(std::move(bytes));
-    return g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); },
-        owned);
-}
-
 GBytes* bodyOf(WireAnswer& answer) {
     if (answer.kind == AnswerKind::Bytes) return bytesOf(std::move(answer.bytes));
     return bytesOf(Bytes(answer.body.begin(), answer.body.end()));
@@ -187,14 +193,29 @@ void appendWhole(GInputStream* stream, Bytes& bytes) {
     }
 }
 
+// `/answer/<ticket>/<part>`: one part of raw bytes that wait, each given once.
 void answerFetchedBytes(Channel& channel, WebKitURISchemeRequest* request, std::string_view path) {
+    const std::string_view named = path.substr(std::string_view("/answer/").size());
+    const std::size_t slash = named.find('/');
     const std::optional<std::uint64_t> ticket =
-        decimalId(path.substr(std::string_view("/answer/").size()));
-    if (!ticket) return finishDropped(request, "it names no answer");
+        slash == std::string_view::npos ? std::nullopt : decimalId(named.substr(0, slash));
+    const std::optional<std::uint64_t> part =
+        ticket ? decimalId(named.substr(slash + 1)) : std::nullopt;
+    if (!part) return finishDropped(request, "it names no answer");
     const auto found = channel.waiting.find(*ticket);
     if (found == channel.waiting.end()) return finishDropped(request, "it names no waiting answer");
-    g_autoptr(GBytes) body = bytesOf(std::move(found->second.bytes));
-    channel.waiting.erase(found);
+    WaitingBytes& waiting = found->second;
+    const std::size_t size = g_bytes_get_size(waiting.bytes.get());
+    const std::optional<ByteRange> range = answerPart(size, *part);
+    if (!range || waiting.fetched[*part]) {
+        return finishDropped(request, "it names no part of the answer that waits");
+    }
+    waiting.fetched[*part] = true;
+    g_autoptr(GBytes) body =
+        g_bytes_new_from_bytes(waiting.bytes.get(), range->offset, range->length);
+    if (std::ranges::all_of(waiting.fetched, [](bool done) { return done; })) {
+        channel.waiting.erase(found);
+    }
     finishWith(request, body, nullptr);
 }
 

@@ -81,7 +81,7 @@ constexpr std::string_view kHostBridge = R"JS((() => {
   async function receive(reply) {
     // The host answers a call it dropped with nothing at all.
     if (typeof reply !== 'string') return;
-    const { callback, kind, body, ticket } = JSON.parse(reply);
+    const { callback, kind, body, ticket, size, parts } = JSON.parse(reply);
     if (kind !== 'bytes') {
       runCallback(callback, body);
       return;
@@ -90,11 +90,32 @@ constexpr std::string_view kHostBridge = R"JS((() => {
       runCallback(callback, fromBase64(body));
       return;
     }
-    const response = await fetch(`${endpoint}/answer/${ticket}`, {
-      method: 'POST',
-      headers: { 'Dayloom-Key': channelKey },
-    });
-    runCallback(callback, new Uint8Array(await response.arrayBuffer()));
+    runCallback(callback, await fetchAnswer(ticket, size, parts));
+  }
+
+  // The parts of raw bytes that wait at the endpoint, fetched side by side: WebKit delivers
+  // several responses at once faster than one of them all.
+  async function fetchAnswer(ticket, size, parts) {
+    const each = Math.ceil(size / parts);
+    const fetchPart = async (part) => {
+      const response = await fetch(`${endpoint}/answer/${ticket}/${part}`, {
+        method: 'POST',
+        headers: { 'Dayloom-Key': channelKey },
+      });
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (bytes.length !== Math.min(each, size - part * each)) {
+        throw new Error(`part ${part} of an answer arrived with ${bytes.length} bytes`);
+      }
+      return bytes;
+    };
+    if (parts === 1) return fetchPart(0);
+    const whole = new Uint8Array(size);
+    await Promise.all(
+      Array.from({ length: parts }, (_, part) =>
+        fetchPart(part).then((bytes) => whole.set(bytes, part * each)),
+      ),
+    );
+    return whole;
   }
 
   async function receiveResponse(response) {

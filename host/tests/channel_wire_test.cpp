@@ -147,8 +147,12 @@ TEST(WireAnswer, MarksSuccessAndFailureAndTheBodyKind) {
     EXPECT_FALSE(fetchedSeparately(bytes));
     const WireAnswer many = encodeWireAnswer(call, succeed(Bytes(kInlineBytesLimit + 1, 'x')));
     EXPECT_TRUE(fetchedSeparately(many));
-    EXPECT_EQ(nlohmann::json::parse(messageReply(many, 42)),
-              (nlohmann::json{{"callback", 7}, {"kind", "bytes"}, {"ticket", 42}}));
+    EXPECT_EQ(nlohmann::json::parse(messageReply(many, FetchedAnswer{42, 3 * kAnswerPartBytes})),
+              (nlohmann::json{{"callback", 7},
+                              {"kind", "bytes"},
+                              {"ticket", 42},
+                              {"size", 3 * kAnswerPartBytes},
+                              {"parts", 3}}));
     const WireAnswer failure = encodeWireAnswer(call, fail("window not found \xFF"));
     EXPECT_EQ(
         nlohmann::json::parse(messageReply(failure, std::nullopt)),
@@ -157,6 +161,41 @@ TEST(WireAnswer, MarksSuccessAndFailureAndTheBodyKind) {
     EXPECT_EQ(nlohmann::json::parse(messageReply(value, std::nullopt)),
               (nlohmann::json{{"callback", 7}, {"kind", "json"}, {"body", {{"x", true}}}}));
 }
+
+TEST(AnswerParts, OneForEachMebibyteBegunUpToTheLimit) {
+    EXPECT_EQ(answerPartCount(kInlineBytesLimit + 1), 1u);
+    EXPECT_EQ(answerPartCount(kAnswerPartBytes), 1u);
+    EXPECT_EQ(answerPartCount(kAnswerPartBytes + 1), 2u);
+    EXPECT_EQ(answerPartCount(6 * kAnswerPartBytes - 1), 6u);
+    EXPECT_EQ(answerPartCount(kMaxAnswerParts * kAnswerPartBytes), kMaxAnswerParts);
+    EXPECT_EQ(answerPartCount(50 * kAnswerPartBytes), kMaxAnswerParts);
+}
+
+class AnswerPartSizes : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(AnswerPartSizes, PartsOfEqualLengthButTheLastCoverEveryByteOnce) {
+    const std::size_t size = GetParam();
+    const std::size_t count = answerPartCount(size);
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::optional<ByteRange> part = answerPart(size, index);
+        ASSERT_TRUE(part.has_value()) << index;
+        EXPECT_EQ(part->offset, next) << index;
+        EXPECT_GT(part->length, 0u) << index;
+        if (index + 1 < count) {
+            EXPECT_EQ(part->length, answerPart(size, 0)->length) << index;
+        }
+        next = part->offset + part->length;
+    }
+    EXPECT_EQ(next, size);
+    EXPECT_FALSE(answerPart(size, count).has_value());
+    EXPECT_FALSE(answerPart(size, SIZE_MAX).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AnswerPartSizes,
+                         ::testing::Values(kInlineBytesLimit + 1, kAnswerPartBytes,
+                                           kAnswerPartBytes + 1, 3 * kAnswerPartBytes + 1, 6071609,
+                                           8 * kAnswerPartBytes - 1, 50 * kAnswerPartBytes + 7));
 
 }  // namespace
 }  // namespace dayloom::host
