@@ -3,6 +3,7 @@ import type { TimetableConfig } from '$core/timetableTypes';
 import {
   formatGapDuration,
   freeGaps,
+  gridLinesMarkup,
   hoverPreview,
   sortByStart,
   unavailableAreas,
@@ -130,5 +131,16 @@ describe('unavailableAreas', () => {
     ],
   ])('%s', (_name, track, bands) => {
     expect(unavailableAreas(track, board)).toEqual(bands);
+  });
+});
+
+describe('gridLinesMarkup', () => {
+  test('one line per hour of the window, both ends included, at its top', () => {
+    const markup = gridLinesMarkup({ ...board, startHour: 12, endHour: 14, pixelsPerHour: 80 });
+    expect(markup).toBe(
+      '<div class="grid-line" style="top: 0px"></div>' +
+        '<div class="grid-line" style="top: 80px"></div>' +
+        '<div class="grid-line" style="top: 160px"></div>',
+    );
   });
 });

@@ -1,9 +1,14 @@
-// What a track column draws under and between its blocks: the hatched hours outside the track's
-// window, the free gaps between blocks and the preview of the block a click would create. Plain
+// What a track column draws under and between its blocks: the hour lines, the hatched hours
+// outside the track's window, the free gaps between blocks and the preview of the block a click would create. Plain
 // functions of the track's window (in minutes) and its blocks, so the column derives each of them
 // once per change of its own block list.
 
-import { durationToPixels, getTimetableHeight, minutesToPixels } from '$core/timeUtils';
+import {
+  durationToPixels,
+  getHourMarkers,
+  getTimetableHeight,
+  minutesToPixels,
+} from '$core/timeUtils';
 import type { Block, TimetableConfig } from '$core/timetableTypes';
 
 /** One free stretch of the track window between blocks. */
@@ -138,4 +143,18 @@ export function unavailableAreas(track: TimetableConfig, coordinates: TimetableC
     bands.push({ top, height: areaHeight - top });
   }
   return bands;
+}
+
+/**
+ * The hour lines of an area as markup: one `.grid-line` per hour marker of the board window, its
+ * top at the marker. They take no pointer and change only with the window, and a board holds
+ * dozens per track, so they go into the page as one piece instead of one reactive element each.
+ */
+export function gridLinesMarkup(coordinates: TimetableConfig): string {
+  return getHourMarkers(coordinates)
+    .map(
+      (line) =>
+        `<div class="grid-line" style="top: ${minutesToPixels(line.minutes, coordinates)}px"></div>`,
+    )
+    .join('');
 }
