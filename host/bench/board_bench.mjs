@@ -64,12 +64,20 @@ async function webProcessMemory(pid) {
 
 const programPid = async (app) => Number(await readFile(app.pidFile, 'utf8'));
 
-/** Lets the page idle a moment, so what the open left for later has run, then reads memory. */
-async function settledMemory(app) {
+/**
+ * Lets the page idle a moment, so that what the opens left for later (the collection of the
+ * documents they replaced among it) has run: a user takes the board in before the first gesture.
+ */
+async function settle(app) {
   await app.runInPage(
     'await window.boardBench.frameDrawn(); await window.boardBench.frameDrawn();',
   );
   await delay(1500);
+}
+
+/** The web process's memory once the page has settled. */
+async function settledMemory(app) {
+  await settle(app);
   return webProcessMemory(await programPid(app));
 }
 
@@ -174,6 +182,7 @@ async function measureProgram(size, folder) {
       await openRecent(app, small, 1);
       result.open.push(await openRecent(app, big, dayBlocks));
     }
+    await settle(app);
     await measureGestures(app, result, stepsFor(size));
   } finally {
     await app.stop();
@@ -205,6 +214,7 @@ async function measureBare(size, text) {
       await app.runInPage('document.body.replaceChildren(); await window.boardBench.frameDrawn();');
       result.open.push(await buildBare(app));
     }
+    await settle(app);
     await measureGestures(app, result, stepsFor(size));
   } finally {
     await app.stop();
