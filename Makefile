@@ -83,8 +83,8 @@ test: deps test-ui lint-host test-host test-e2e
 bench: deps-npm host
 	cd ui && npm run bench
 	BUILD_DIR=$(BUILD_DIR) host/e2e/with-display.sh node host/bench/shell_bench.mjs
-	host/e2e/with-display.sh node host/bench/board_bench.mjs
-	host/e2e/with-display.sh node host/bench/idle_cpu_bench.mjs
+	DAYLOOM_E2E_HOST=$(abspath $(BUILD_DIR))/dayloom_e2e_host host/e2e/with-display.sh node host/bench/board_bench.mjs
+	BUILD_DIR=$(BUILD_DIR) host/e2e/with-display.sh node host/bench/idle_cpu_bench.mjs
 
 # Each target runs for FUZZ_SECONDS from the seeds in host/fuzz/corpus; what it learns is kept in
 # $(FUZZ_DIR)/corpus, and a crashing input is left in $(FUZZ_DIR) as crash-*.

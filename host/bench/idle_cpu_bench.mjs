@@ -10,7 +10,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 
-const build = resolve(import.meta.dirname, '../../build');
+// The build folder that `make bench` built, BUILD_DIR of the Makefile.
+const build = resolve(import.meta.dirname, '../..', process.env.BUILD_DIR ?? 'build');
 const seconds = Number(process.argv[2] ?? process.env.DAYLOOM_IDLE_SECONDS ?? 10);
 // Long enough for the first page to load, its fonts to arrive and its opening motions to end.
 const settleMs = 4000;
