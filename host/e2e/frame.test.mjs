@@ -78,7 +78,9 @@ test('"Skip Tutorial" ends the tutorial from a middle step', async () => {
     await click(app, '.tutorial-overlay');
     await click(app, '.tutorial-overlay');
     assert.equal(await text(app, '.step-indicator'), '3 / 7');
-    await click(app, '.skip-btn');
+    // Each step's content rises into place; a click aimed at the button while it still moves can
+    // land on the overlay, which goes on to the next step instead.
+    await clickOn(app, '.skip-btn');
     await app.waitFor('!document.querySelector(".tutorial-overlay")');
     const stored = await until(
       () => readFile(settingsFileOf(app.dataHome), 'utf8'),
