@@ -69,6 +69,8 @@ describe('dayByTrack', () => {
         expect(value).toBe(handedBefore.get(trackId)?.[i]),
       );
     }
+    expect([...after.changed].sort()).toEqual(changed);
+    expect(after.base).toBe(before.serial);
     for (const trackId of changed) {
       expect(blocksOfTrack(after, trackId)).not.toBe(handedBefore.get(trackId)?.[0]);
       expect(blocksOfTrack(after, trackId)).toEqual(next.filter((b) => b.trackId === trackId));
@@ -91,6 +93,22 @@ describe('dayByTrack', () => {
     expect(overlappingIdsOfTrack(after, 'a').size).toBe(0);
     expect(layoutsOfTrack(after, 'a').get('a2')).toMatchObject({ column: 0, totalColumns: 1 });
     expect(layoutsOfTrack(after, 'b')).toBe(layoutsOfTrack(before, 'b'));
+  });
+
+  test('a track whose last block of the day goes is named as changed and left empty', () => {
+    const before = dayByTrack(null, DAY);
+    const after = dayByTrack(
+      before,
+      DAY.filter((b) => b.id !== 'b1'),
+    );
+    expect(after.changed).toEqual(['b']);
+    expect(blocksOfTrack(after, 'b')).toEqual([]);
+    expect(layoutsOfTrack(after, 'b').size).toBe(0);
+  });
+
+  test('the same list gives the same split', () => {
+    const day = dayByTrack(null, DAY);
+    expect(dayByTrack(day, DAY)).toBe(day);
   });
 
   test('knows which blocks are on the day', () => {

@@ -22,15 +22,30 @@ interface Grouping {
   lists: Map<string, readonly Block[]>;
   /** Each block's position in its track's list. */
   positionOf: Int32Array;
+  /** When the grouping patched the one before: the tracks whose lists it copied. */
+  patched: readonly string[] | null;
+}
+
+/** What the board hands one column of the day. */
+export interface TrackDay {
+  blocks: readonly Block[];
+  overlaps: readonly OverlapRegion[];
+  overlappingIds: ReadonlySet<string>;
+  layouts: ReadonlyMap<string, BlockLayout>;
 }
 
 /** The day as the board hands it to its columns. */
 export interface DayByTrack {
   grouping: Grouping;
-  overlaps: Map<string, readonly OverlapRegion[]>;
-  overlappingIds: Map<string, ReadonlySet<string>>;
-  layouts: Map<string, ReadonlyMap<string, BlockLayout>>;
+  tracks: ReadonlyMap<string, TrackDay>;
+  /** Stands for this split; `base` is the serial of the split it was made from, else 0. */
+  serial: number;
+  base: number;
+  /** The tracks whose `TrackDay` differs from the one in the split of serial `base`. */
+  changed: readonly string[];
 }
+
+let serials = 0;
 
 function groupAfresh(blocks: readonly Block[]): Grouping {
   const lists = new Map<string, Block[]>();
@@ -45,7 +60,7 @@ function groupAfresh(blocks: readonly Block[]): Grouping {
     positionOf[i] = list.length;
     list.push(block);
   }
-  return { source: blocks, lists, positionOf };
+  return { source: blocks, lists, positionOf, patched: null };
 }
 
 function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
@@ -86,7 +101,12 @@ function regroup(previous: Grouping | null, blocks: readonly Block[]): Grouping 
       list[previous.positionOf[i] as number] = block;
     }
     if (patchable) {
-      return { source: blocks, lists: lists ?? previous.lists, positionOf: previous.positionOf };
+      return {
+        source: blocks,
+        lists: lists ?? previous.lists,
+        positionOf: previous.positionOf,
+        patched: copied ? [...copied.keys()] : [],
+      };
     }
   }
   const fresh = groupAfresh(blocks);
@@ -103,34 +123,49 @@ function idsOf(regions: readonly OverlapRegion[]): ReadonlySet<string> {
   return ids;
 }
 
+function trackDayOf(blocks: readonly Block[]): TrackDay {
+  const overlaps = findOverlaps(blocks);
+  return {
+    blocks,
+    overlaps: overlaps.length > 0 ? overlaps : NO_REGIONS,
+    overlappingIds: overlaps.length > 0 ? idsOf(overlaps) : NO_IDS,
+    layouts: calculateBlockLayouts(blocks),
+  };
+}
+
 /**
- * The day split by track, reusing from `previous` every list, set and map of a track whose
- * blocks did not change. A track's overlaps and columns depend on its own blocks only, so they
- * are computed for the tracks that changed and nowhere else: a resize step costs one track.
+ * The day split by track, reusing from `previous` the record of every track whose blocks did not
+ * change. A track's overlaps and columns depend on its own blocks only, so they are computed for
+ * the tracks that changed and nowhere else; a resize step, which patches one track's list, costs
+ * that track and a copy of the map of tracks.
  */
 export function dayByTrack(previous: DayByTrack | null, blocks: readonly Block[]): DayByTrack {
   const grouping = regroup(previous?.grouping ?? null, blocks);
-  const overlaps = new Map<string, readonly OverlapRegion[]>();
-  const overlappingIds = new Map<string, ReadonlySet<string>>();
-  const layouts = new Map<string, ReadonlyMap<string, BlockLayout>>();
-  for (const [trackId, list] of grouping.lists) {
-    if (previous?.grouping.lists.get(trackId) === list) {
-      const regions = previous.overlaps.get(trackId);
-      if (regions) {
-        overlaps.set(trackId, regions);
-        overlappingIds.set(trackId, previous.overlappingIds.get(trackId) as ReadonlySet<string>);
-      }
-      layouts.set(trackId, previous.layouts.get(trackId) as ReadonlyMap<string, BlockLayout>);
-      continue;
+  if (previous && grouping === previous.grouping) return previous;
+  const serial = ++serials;
+  if (previous && grouping.patched) {
+    const tracks = new Map(previous.tracks);
+    for (const trackId of grouping.patched) {
+      tracks.set(trackId, trackDayOf(grouping.lists.get(trackId) as readonly Block[]));
     }
-    const regions = findOverlaps(list);
-    if (regions.length > 0) {
-      overlaps.set(trackId, regions);
-      overlappingIds.set(trackId, idsOf(regions));
-    }
-    layouts.set(trackId, calculateBlockLayouts(list));
+    return { grouping, tracks, serial, base: previous.serial, changed: grouping.patched };
   }
-  return { grouping, overlaps, overlappingIds, layouts };
+  const tracks = new Map<string, TrackDay>();
+  const changed: string[] = [];
+  for (const [trackId, list] of grouping.lists) {
+    const before = previous?.tracks.get(trackId);
+    if (before?.blocks === list) {
+      tracks.set(trackId, before);
+    } else {
+      tracks.set(trackId, trackDayOf(list));
+      changed.push(trackId);
+    }
+  }
+  // A track whose last block of the day went has changed too.
+  for (const trackId of previous?.tracks.keys() ?? []) {
+    if (!tracks.has(trackId)) changed.push(trackId);
+  }
+  return { grouping, tracks, serial, base: previous?.serial ?? 0, changed };
 }
 
 /** Whether the track holds the block on the day. */
@@ -140,20 +175,20 @@ export function trackHoldsBlock(day: DayByTrack, trackId: string, blockId: strin
 
 /** A track's blocks of the day, in store order. */
 export function blocksOfTrack(day: DayByTrack, trackId: string): readonly Block[] {
-  return day.grouping.lists.get(trackId) ?? NO_BLOCKS;
+  return day.tracks.get(trackId)?.blocks ?? NO_BLOCKS;
 }
 
 /** A track's overlap regions. */
 export function overlapsOfTrack(day: DayByTrack, trackId: string): readonly OverlapRegion[] {
-  return day.overlaps.get(trackId) ?? NO_REGIONS;
+  return day.tracks.get(trackId)?.overlaps ?? NO_REGIONS;
 }
 
 /** The ids of a track's blocks that lie in one of its overlap regions. */
 export function overlappingIdsOfTrack(day: DayByTrack, trackId: string): ReadonlySet<string> {
-  return day.overlappingIds.get(trackId) ?? NO_IDS;
+  return day.tracks.get(trackId)?.overlappingIds ?? NO_IDS;
 }
 
 /** The column layouts of a track's blocks. */
 export function layoutsOfTrack(day: DayByTrack, trackId: string): ReadonlyMap<string, BlockLayout> {
-  return day.layouts.get(trackId) ?? NO_LAYOUTS;
+  return day.tracks.get(trackId)?.layouts ?? NO_LAYOUTS;
 }

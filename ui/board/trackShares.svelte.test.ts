@@ -61,6 +61,23 @@ describe('track shares', () => {
     b.stop();
   });
 
+  test('a split made from one that was never shared brings every share up to it', () => {
+    const blocks = [block('a1', 'a', 600, 720), block('b1', 'b', 600, 660)];
+    const shares = new Map<string, TrackShare>();
+    const first = dayByTrack(null, blocks);
+    shareDay(shares, first, TRACKS);
+    // Two changes before the board shares again: the second split names only track a.
+    const second = dayByTrack(first, [blocks[0]!, { ...blocks[1]!, endMinutes: 690 }]);
+    const third = dayByTrack(second, [
+      { ...blocks[0]!, endMinutes: 735 },
+      second.grouping.source[1]!,
+    ]);
+    expect(third.changed).toEqual(['a']);
+    shareDay(shares, third, TRACKS);
+    expect(shareOf(shares, 'a').blocks.map((b) => b.endMinutes)).toEqual([735]);
+    expect(shareOf(shares, 'b').blocks.map((b) => b.endMinutes)).toEqual([690]);
+  });
+
   test('forgets the shares of tracks that went away', () => {
     const shares = new Map<string, TrackShare>();
     shareDay(shares, dayByTrack(null, []), TRACKS);

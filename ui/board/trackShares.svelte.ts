@@ -70,20 +70,44 @@ export function shareOf(shares: Map<string, TrackShare>, trackId: string): Track
   return share;
 }
 
-/** Brings every track's share up to the day and forgets the shares of tracks that went away. */
+function writeShare(share: TrackShare, day: DayByTrack, trackId: string): void {
+  share.blocks = blocksOfTrack(day, trackId);
+  share.overlaps = overlapsOfTrack(day, trackId);
+  share.overlappingIds = overlappingIdsOfTrack(day, trackId);
+  share.layouts = layoutsOfTrack(day, trackId);
+}
+
+/** The split and the track list that a board's shares were last brought up to. */
+const lastShared = new WeakMap<
+  Map<string, TrackShare>,
+  { serial: number; tracks: readonly Track[] }
+>();
+
+/**
+ * Brings every track's share up to the day and forgets the shares of tracks that went away. When
+ * the day was split from the one shared last and the tracks are the same, only the tracks that
+ * the split names as changed are written: a resize step touches one share, not a hundred.
+ */
 export function shareDay(
   shares: Map<string, TrackShare>,
   day: DayByTrack,
   tracks: readonly Track[],
 ): void {
+  const last = lastShared.get(shares);
+  lastShared.set(shares, { serial: day.serial, tracks });
+  if (last?.tracks === tracks && last.serial === day.serial) return;
+  if (last?.tracks === tracks && last.serial === day.base) {
+    for (const trackId of day.changed) {
+      const share = shares.get(trackId);
+      if (share) writeShare(share, day, trackId);
+    }
+    return;
+  }
   const round = ++rounds;
   for (const track of tracks) {
     const share = shareOf(shares, track.id);
     share.round = round;
-    share.blocks = blocksOfTrack(day, track.id);
-    share.overlaps = overlapsOfTrack(day, track.id);
-    share.overlappingIds = overlappingIdsOfTrack(day, track.id);
-    share.layouts = layoutsOfTrack(day, track.id);
+    writeShare(share, day, track.id);
   }
   for (const [trackId, share] of shares) if (share.round !== round) shares.delete(trackId);
 }
