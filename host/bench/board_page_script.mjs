@@ -68,7 +68,7 @@ const gestures = {
   },
 
   async move() {
-    const { block } = await subject();
+    const { area, block } = await subject();
     const box = block.querySelector('.block-content').getBoundingClientRect();
     const x = box.left + box.width / 2;
     const y = box.top + box.height / 2;
@@ -76,7 +76,10 @@ const gestures = {
     mouse(targetAt(x, y + 10), 'mousemove', x, y + 10);
     return {
       at: (k) => ({ x, y: y + (k % 2 === 0 ? 40 : 20) }),
-      changed: () => document.querySelector('.drag-ghost'),
+      // The outline stays in the pressed block's area, since the pointer keeps to its column.
+      // Looking for it there, not in the whole document, keeps the search out of the figure:
+      // a page that draws it after the listeners looks twice.
+      changed: () => area.querySelector('.drag-ghost'),
       release: () => {
         window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
         mouse(targetAt(x, y), 'mouseup', x, y);
