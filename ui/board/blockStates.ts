@@ -2,9 +2,9 @@
 // moved or resized, whether it overlaps another, and its column among the blocks it overlaps.
 //
 // A column hands these on as one record per block, and the record stays the same object while
-// its values do. Each block then follows one reaction instead of one per value, which matters
-// when a board mounts thousands of blocks, and a change of the column's overlaps or layouts
-// (every step of a resize) reaches only the blocks whose values changed.
+// its values do. Each block then follows one signal instead of one per value, which matters when
+// a board mounts thousands of blocks, and a change of the column's overlaps or layouts (every
+// step of a resize) reaches only the blocks whose values changed.
 
 import type { Block, BlockLayout } from '$core/timetableTypes';
 
@@ -39,12 +39,9 @@ function sameState(a: BlockState, b: BlockState): boolean {
   );
 }
 
-/** The state of each block record, remembered as long as the record lives. */
-export type BlockStateMemory = WeakMap<Block, BlockState>;
-
-/** The block's state; the remembered record when its values are unchanged. */
+/** The block's state; `previous` itself when the values are unchanged. */
 export function blockState(
-  memory: BlockStateMemory,
+  previous: BlockState | undefined,
   block: Block,
   held: HeldBlocks,
   overlappingIds: ReadonlySet<string>,
@@ -61,8 +58,5 @@ export function blockState(
     layoutColumn: layout?.column ?? 0,
     layoutTotalColumns: layout?.totalColumns ?? 1,
   };
-  const known = memory.get(block);
-  if (known && sameState(known, state)) return known;
-  memory.set(block, state);
-  return state;
+  return previous && sameState(previous, state) ? previous : state;
 }
