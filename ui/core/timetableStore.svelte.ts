@@ -256,7 +256,6 @@ export function getCurrentDayBlocks(): readonly Block[] {
   return dayBlocksCache.list;
 }
 
-/** The blocks of all days, in the order they were made or loaded. */
 /** How many blocks the document holds over all days, without building the list of them. */
 export function getBlockCount(): number {
   let count = 0;
@@ -264,6 +263,7 @@ export function getBlockCount(): number {
   return count;
 }
 
+/** The blocks of all days, in the order they were made or loaded. */
 export function getAllBlocks(): readonly Block[] {
   return flatten(blocks);
 }
