@@ -70,13 +70,12 @@ describe('block state cells', () => {
     expect(cells.read(b)).toMatchObject({ isResizing: false, layoutTotalColumns: 1 });
   });
 
-  test('forgets the blocks that are no longer drawn', () => {
+  test('a block drawn again after it left the column is told its state anew', () => {
     const cells = new BlockStateCells();
     cells.update([a, b], { ...NONE, edited: 'b' }, new Set(), new Map());
-    const resized = { ...b, endMinutes: 735 };
-    cells.update([a, resized], NONE, new Set(), new Map());
-    // The old record's state is gone; the new record is read afresh.
-    expect(cells.read(b).isEditing).toBe(false);
-    expect(cells.read(resized).isEditing).toBe(false);
+    expect(cells.read(b).isEditing).toBe(true);
+    cells.update([a], NONE, new Set(), new Map());
+    cells.update([a, b], NONE, new Set(['b']), new Map());
+    expect(cells.read(b)).toMatchObject({ isEditing: false, hasOverlap: true });
   });
 });

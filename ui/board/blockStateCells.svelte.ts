@@ -30,31 +30,26 @@ const IDLE: BlockState = Object.freeze({
 
 export class BlockStateCells {
   // By block record: a changed block is a new record, drawn anew anyway, and a repeated id
-  // cannot make two blocks share a cell.
-  #cells = new Map<Block, Cell>();
+  // cannot make two blocks share a cell. The cell of a record that goes goes with it.
+  #cells = new WeakMap<Block, Cell>();
 
-  /** Brings the cell of every block up to the column's state and forgets those of blocks gone. */
+  /** Brings the cell of every block up to the column's state. */
   update(
     blocks: readonly Block[],
     held: HeldBlocks,
     overlappingIds: ReadonlySet<string>,
     layouts: ReadonlyMap<string, BlockLayout>,
   ): void {
-    const cells = new Map<Block, Cell>();
     for (const block of blocks) {
       const cell = this.#cells.get(block);
       const state = blockState(cell?.known, block, held, overlappingIds, layouts);
       if (!cell) {
-        cells.set(block, new Cell(state));
-        continue;
-      }
-      if (state !== cell.known) {
+        this.#cells.set(block, new Cell(state));
+      } else if (state !== cell.known) {
         cell.known = state;
         cell.current = state;
       }
-      cells.set(block, cell);
     }
-    this.#cells = cells;
   }
 
   /** The block's state, followed as a signal of that block's own. */
