@@ -1,7 +1,7 @@
 // What a track column draws under and between its blocks: the hour lines, the hatched hours
-// outside the track's window, the free gaps between blocks and the preview of the block a click would create. Plain
-// functions of the track's window (in minutes) and its blocks, so the column derives each of them
-// once per change of its own block list.
+// outside the track's window, the free gaps between blocks and the preview of the block a click
+// would create. Plain functions of the track's window (in minutes) and its blocks, so the column
+// derives each of them once per change of its own block list.
 
 import {
   durationToPixels,
