@@ -31,6 +31,7 @@ import {
 } from '$core/timetableStore.svelte';
 import { navigateTo } from '$frame/navigation';
 import { ANIMATE_AFTER_INPUT_MS } from '$kit/animateWhileInUse';
+import { entry, menuButtons, openMenus, openSubmenu } from '$kit/testing/menuQueries';
 import Toolbar from './Toolbar.svelte';
 
 vi.mock('$frame/navigation', () => ({ navigateTo: vi.fn(() => Promise.resolve()) }));
@@ -86,21 +87,7 @@ beforeEach(async () => {
 
 function mounted() {
   const { container } = render(Toolbar);
-  const [fileButton, saveButton] = container.querySelectorAll<HTMLElement>('.dropdown > .btn');
-  return { container, fileButton: fileButton!, saveButton: saveButton! };
-}
-
-function entry(label: string): HTMLElement {
-  return screen.getByRole('menuitem', { name: label });
-}
-
-function openMenus(container: HTMLElement): number {
-  return container.querySelectorAll('.dropdown-menu').length;
-}
-
-async function openSubmenu(fileButton: HTMLElement) {
-  await fireEvent.click(fileButton);
-  await fireEvent.mouseEnter(entry('Open Recent'));
+  return { container, ...menuButtons(container) };
 }
 
 function submenuEntries(container: HTMLElement): HTMLElement[] {
@@ -367,51 +354,10 @@ describe('Toolbar: recent documents', () => {
   });
 });
 
-describe('Toolbar: opening and closing the menus', () => {
-  test('File and Save never stay open together, and each button toggles its own', async () => {
-    const { container, fileButton, saveButton } = mounted();
-    await fireEvent.click(fileButton);
-    expect(entry('New')).toBeTruthy();
-    await fireEvent.click(saveButton);
-    expect(openMenus(container)).toBe(1);
-    expect(entry('Save As...')).toBeTruthy();
-    await fireEvent.click(saveButton);
-    expect(openMenus(container)).toBe(0);
-  });
-
-  test('a click outside both drop-downs closes them; "Open Recent" and the submenu do not', async () => {
-    await addRecentProject('/plans/a.json');
-    const { container, fileButton } = mounted();
-    await openSubmenu(fileButton);
-    await fireEvent.click(entry('Open Recent'));
-    await fireEvent.click(container.querySelector('.submenu')!);
-    expect(container.querySelector('.submenu')).not.toBeNull();
-    await fireEvent.click(container.querySelector('.toolbar-value')!);
-    expect(openMenus(container)).toBe(0);
-  });
-
-  test('a click that another control keeps to itself still counts as outside', async () => {
-    const { container, fileButton } = mounted();
-    const other = document.createElement('button');
-    other.addEventListener('click', (event) => event.stopPropagation());
-    document.body.append(other);
-    await fireEvent.click(fileButton);
-    await fireEvent.click(other);
-    expect(openMenus(container)).toBe(0);
-    other.remove();
-  });
-
-  test('the submenu closes when the pointer leaves the entry together with the submenu', async () => {
-    const { container, fileButton } = mounted();
-    await openSubmenu(fileButton);
-    await fireEvent.mouseLeave(entry('Open Recent'));
-    expect(container.querySelector('.submenu')).not.toBeNull();
-    await fireEvent.mouseLeave(container.querySelector('.submenu-anchor')!);
-    expect(container.querySelector('.submenu')).toBeNull();
-    expect(openMenus(container)).toBe(1);
-  });
-
-  test('Escape closes an open menu, but not while it answers the question', async () => {
+// How the menus open and close by pointer and key is the kit menu's (kit/Menu.svelte.test.ts);
+// the toolbar gives them the confirmation question's claim on Escape.
+describe('Toolbar: the menus and the question', () => {
+  test('Escape leaves the menus to the question that an entry asks', async () => {
     await addRecentProject('/plans/a.json');
     const { container, fileButton } = mounted();
     await openSubmenu(fileButton);
@@ -424,36 +370,6 @@ describe('Toolbar: opening and closing the menus', () => {
 
     await fireEvent.click(fileButton);
     await fireEvent.keyDown(window, { key: 'Escape' });
-    expect(openMenus(container)).toBe(0);
-  });
-
-  test('arrow keys move between the entries and into the submenu', async () => {
-    await addRecentProject('/plans/a.json');
-    const { container, fileButton } = mounted();
-    fileButton.focus();
-    await fireEvent.keyDown(fileButton, { key: 'ArrowDown' });
-    await waitFor(() => expect(document.activeElement).toBe(entry('New')));
-    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowUp' });
-    expect(document.activeElement).toBe(entry('Import CSV...'));
-    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowUp' });
-    expect(document.activeElement).toBe(entry('Open Recent'));
-
-    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowRight' });
-    await waitFor(() => expect(document.activeElement?.textContent?.trim()).toBe('a.json'));
-    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
-    expect(document.activeElement).toBe(entry('Clear Recent'));
-    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowLeft' });
-    expect(document.activeElement).toBe(entry('Open Recent'));
-    await waitFor(() => expect(container.querySelector('.submenu')).toBeNull());
-
-    await fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
-    expect(openMenus(container)).toBe(0);
-    expect(document.activeElement).toBe(fileButton);
-
-    // Tab leaves the menu and closes it.
-    await fireEvent.keyDown(fileButton, { key: 'ArrowDown' });
-    await waitFor(() => expect(document.activeElement).toBe(entry('New')));
-    await fireEvent.focusOut(entry('New'), { relatedTarget: screen.getByLabelText('Zoom out') });
     expect(openMenus(container)).toBe(0);
   });
 });

@@ -1,0 +1,135 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
+import { describe, expect, test } from 'vitest';
+import MenuBar from './testing/MenuBar.svelte';
+import { entry, menuButtons, openMenus, openSubmenu } from './testing/menuQueries';
+
+function mounted() {
+  const { container } = render(MenuBar);
+  return { container, ...menuButtons(container) };
+}
+
+describe('Menu: opening and closing the menus', () => {
+  test('File and Save never stay open together, and each button toggles its own', async () => {
+    const { container, fileButton, saveButton } = mounted();
+    await fireEvent.click(fileButton);
+    expect(entry('New')).toBeTruthy();
+    await fireEvent.click(saveButton);
+    expect(openMenus(container)).toBe(1);
+    expect(entry('Save As...')).toBeTruthy();
+    await fireEvent.click(saveButton);
+    expect(openMenus(container)).toBe(0);
+  });
+
+  test('a menu opened by key closes the one open before it', async () => {
+    const { container, fileButton, saveButton } = mounted();
+    await fireEvent.click(fileButton);
+    await fireEvent.keyDown(saveButton, { key: 'ArrowDown' });
+    await waitFor(() => expect(document.activeElement).toBe(entry('Save')));
+    expect(openMenus(container)).toBe(1);
+    expect(fileButton.getAttribute('aria-expanded')).toBe('false');
+  });
+
+  test('a click outside both drop-downs closes them; "Open Recent" and the submenu do not', async () => {
+    const { container, fileButton } = mounted();
+    await openSubmenu(fileButton);
+    await fireEvent.click(entry('Open Recent'));
+    await fireEvent.click(container.querySelector('.submenu')!);
+    expect(container.querySelector('.submenu')).not.toBeNull();
+    await fireEvent.click(container.querySelector('.outside')!);
+    expect(openMenus(container)).toBe(0);
+  });
+
+  test('a click that another control keeps to itself still counts as outside', async () => {
+    const { container, fileButton } = mounted();
+    const other = document.createElement('button');
+    other.addEventListener('click', (event) => event.stopPropagation());
+    document.body.append(other);
+    await fireEvent.click(fileButton);
+    await fireEvent.click(other);
+    expect(openMenus(container)).toBe(0);
+    other.remove();
+  });
+
+  test('the submenu closes when the pointer leaves the entry together with the submenu', async () => {
+    const { container, fileButton } = mounted();
+    await openSubmenu(fileButton);
+    await fireEvent.mouseLeave(entry('Open Recent'));
+    expect(container.querySelector('.submenu')).not.toBeNull();
+    await fireEvent.mouseLeave(container.querySelector('.submenu-anchor')!);
+    expect(container.querySelector('.submenu')).toBeNull();
+    expect(openMenus(container)).toBe(1);
+  });
+
+  test('the submenu closes with its menu and is closed when the menu opens again', async () => {
+    const { container, fileButton } = mounted();
+    await openSubmenu(fileButton);
+    await fireEvent.click(fileButton);
+    expect(openMenus(container)).toBe(0);
+    await fireEvent.click(fileButton);
+    expect(openMenus(container)).toBe(1);
+    expect(container.querySelector('.submenu')).toBeNull();
+    expect(entry('Open Recent').getAttribute('aria-expanded')).toBe('false');
+  });
+
+  test('Escape closes an open menu, but not while it answers the question', async () => {
+    const { container, fileButton } = mounted();
+    await openSubmenu(fileButton);
+    await fireEvent.click(entry('Clear Recent'));
+    await fireEvent.keyDown(window, { key: 'Escape' });
+    expect(openMenus(container)).toBe(1);
+    await fireEvent.click(screen.getByRole('button', { name: 'Answer' }));
+    expect(openMenus(container)).toBe(0);
+
+    await fireEvent.click(fileButton);
+    await fireEvent.keyDown(window, { key: 'Escape' });
+    expect(openMenus(container)).toBe(0);
+  });
+
+  test('Escape in the submenu closes the submenu alone, but not while it answers the question', async () => {
+    const { container, fileButton } = mounted();
+    await openSubmenu(fileButton);
+    await fireEvent.click(entry('Clear Recent'));
+    entry('a.json').focus();
+    await fireEvent.keyDown(entry('a.json'), { key: 'Escape' });
+    expect(container.querySelector('.submenu')).not.toBeNull();
+
+    await fireEvent.click(screen.getByRole('button', { name: 'Answer' }));
+    await openSubmenu(fileButton);
+    entry('a.json').focus();
+    await fireEvent.keyDown(entry('a.json'), { key: 'Escape' });
+    expect(container.querySelector('.submenu')).toBeNull();
+    expect(openMenus(container)).toBe(1);
+    expect(document.activeElement).toBe(entry('Open Recent'));
+  });
+
+  test('arrow keys move between the entries and into the submenu', async () => {
+    const { container, fileButton } = mounted();
+    fileButton.focus();
+    await fireEvent.keyDown(fileButton, { key: 'ArrowDown' });
+    await waitFor(() => expect(document.activeElement).toBe(entry('New')));
+    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowUp' });
+    expect(document.activeElement).toBe(entry('Import CSV...'));
+    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowUp' });
+    expect(document.activeElement).toBe(entry('Open Recent'));
+
+    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowRight' });
+    await waitFor(() => expect(document.activeElement?.textContent?.trim()).toBe('a.json'));
+    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
+    expect(document.activeElement).toBe(entry('Clear Recent'));
+    await fireEvent.keyDown(document.activeElement!, { key: 'ArrowLeft' });
+    expect(document.activeElement).toBe(entry('Open Recent'));
+    await waitFor(() => expect(container.querySelector('.submenu')).toBeNull());
+
+    await fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(openMenus(container)).toBe(0);
+    expect(document.activeElement).toBe(fileButton);
+
+    // Tab leaves the menu and closes it.
+    await fireEvent.keyDown(fileButton, { key: 'ArrowDown' });
+    await waitFor(() => expect(document.activeElement).toBe(entry('New')));
+    await fireEvent.focusOut(entry('New'), {
+      relatedTarget: screen.getByRole('button', { name: 'Answer' }),
+    });
+    expect(openMenus(container)).toBe(0);
+  });
+});
