@@ -89,7 +89,8 @@ TEST_P(AnswerStreamSizes, ReadsAsWebKitMakesThemGiveEveryByte) {
 INSTANTIATE_TEST_SUITE_P(Sizes, AnswerStreamSizes,
                          ::testing::Values(0, 1, kAnswerReadBytes - 1, kAnswerReadBytes,
                                            kAnswerReadBytes + 1, 3 * kAnswerReadBytes,
-                                           1000 * 1000 + 7));
+                                           1000 * 1000 + 7),
+                         ::testing::PrintToStringParamName());
 
 TEST(AnswerStream, KeepsItsBytesAfterTheCallerLetsThemGo) {
     const Bytes source = patterned(10000);

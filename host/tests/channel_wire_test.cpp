@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace dayloom::host {
 namespace {
 
@@ -106,6 +108,7 @@ TEST(WireCall, ALoneSurrogateIsRefusedWithAText) {
 }
 
 struct Malformed {
+    const char* name;
     std::string text;
     bool answered;
 };
@@ -123,16 +126,19 @@ TEST_P(MalformedCallTest, IsDroppedOrRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, MalformedCallTest,
-    ::testing::Values(Malformed{"", false}, Malformed{"not a message", false},
-                      Malformed{message("{}", "", "2"), false},
-                      Malformed{message("{}", "-1", "2"), false},
-                      Malformed{message("{}", "1", "4294967296"), false},
-                      Malformed{message("{}", "1", "99999999999"), false},
-                      Malformed{message("{}", "1", "2", ""), true},
-                      Malformed{message("not json"), true}, Malformed{message("{\"a\":"), true},
-                      Malformed{message("\"\xFF\""), true},
-                      Malformed{message("{}", "1", "2", "op", R"({"path":3})"), true},
-                      Malformed{message("{}", "1", "2", "op", "[]"), true}));
+    ::testing::Values(
+        Malformed{"Empty", "", false}, Malformed{"NotAMessage", "not a message", false},
+        Malformed{"EmptySuccessCallback", message("{}", "", "2"), false},
+        Malformed{"NegativeSuccessCallback", message("{}", "-1", "2"), false},
+        Malformed{"FailureCallbackPastThirtyTwoBits", message("{}", "1", "4294967296"), false},
+        Malformed{"FailureCallbackFarTooLarge", message("{}", "1", "99999999999"), false},
+        Malformed{"EmptyOperation", message("{}", "1", "2", ""), true},
+        Malformed{"ArgumentsNotJson", message("not json"), true},
+        Malformed{"ArgumentsCutShort", message("{\"a\":"), true},
+        Malformed{"ArgumentsNotUtf8", message("\"\xFF\""), true},
+        Malformed{"HeaderValueNotText", message("{}", "1", "2", "op", R"({"path":3})"), true},
+        Malformed{"HeadersNotAnObject", message("{}", "1", "2", "op", "[]"), true}),
+    CaseName{});
 
 TEST(WireAnswer, MarksSuccessAndFailureAndTheBodyKind) {
     HostCall call;
@@ -195,7 +201,8 @@ TEST_P(AnswerPartSizes, PartsOfEqualLengthButTheLastCoverEveryByteOnce) {
 INSTANTIATE_TEST_SUITE_P(Sizes, AnswerPartSizes,
                          ::testing::Values(kInlineBytesLimit + 1, kAnswerPartBytes,
                                            kAnswerPartBytes + 1, 3 * kAnswerPartBytes + 1, 6071609,
-                                           8 * kAnswerPartBytes - 1, 50 * kAnswerPartBytes + 7));
+                                           8 * kAnswerPartBytes - 1, 50 * kAnswerPartBytes + 7),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace dayloom::host

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <map>
 
 namespace dayloom::host {
@@ -29,6 +31,7 @@ std::optional<std::string> lookup(std::string_view key) {
 }
 
 struct ServingCase {
+    const char* name;
     std::string uri;
     std::string body;
     std::string contentType;
@@ -47,33 +50,39 @@ TEST_P(ServingTest, ServesTheFileTheAddressNames) {
 INSTANTIATE_TEST_SUITE_P(
     EmbeddedPages, ServingTest,
     ::testing::Values(
-        ServingCase{"dayloom://localhost", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/index.html", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/index.html/", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/settings", kSettings, "text/html"},
-        ServingCase{"dayloom://localhost/settings/", kSettings, "text/html"},
-        ServingCase{"dayloom://localhost/settings?tab=1#top", kSettings, "text/html"},
-        ServingCase{"dayloom://localhost/?q=1", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/_app/immutable/entry/start.C3kwpdYC.js",
+        ServingCase{"BareOrigin", "dayloom://localhost", kIndex, "text/html"},
+        ServingCase{"Root", "dayloom://localhost/", kIndex, "text/html"},
+        ServingCase{"Index", "dayloom://localhost/index.html", kIndex, "text/html"},
+        ServingCase{"IndexWithSlash", "dayloom://localhost/index.html/", kIndex, "text/html"},
+        ServingCase{"Settings", "dayloom://localhost/settings", kSettings, "text/html"},
+        ServingCase{"SettingsWithSlash", "dayloom://localhost/settings/", kSettings, "text/html"},
+        ServingCase{"SettingsWithQueryAndFragment", "dayloom://localhost/settings?tab=1#top",
+                    kSettings, "text/html"},
+        ServingCase{"RootWithQuery", "dayloom://localhost/?q=1", kIndex, "text/html"},
+        ServingCase{"Script", "dayloom://localhost/_app/immutable/entry/start.C3kwpdYC.js",
                     "export { start } from './x.js';", "text/javascript"},
-        ServingCase{"dayloom://localhost/_app/env.js", "export const env={}", "text/javascript"},
-        ServingCase{"dayloom://localhost/_app/version.json", "{\"version\":\"1767875592405\"}",
-                    "application/json"},
-        ServingCase{"dayloom://localhost/_app/immutable/assets/0.CoVPPjXC.css",
+        ServingCase{"EnvScript", "dayloom://localhost/_app/env.js", "export const env={}",
+                    "text/javascript"},
+        ServingCase{"VersionJson", "dayloom://localhost/_app/version.json",
+                    "{\"version\":\"1767875592405\"}", "application/json"},
+        ServingCase{"StyleSheet", "dayloom://localhost/_app/immutable/assets/0.CoVPPjXC.css",
                     ":root{--kw-accent:#ffcc00}", "text/css"},
-        ServingCase{"dayloom://localhost/keswold-logo.svg",
+        ServingCase{"Logo", "dayloom://localhost/keswold-logo.svg",
                     "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>", "image/svg+xml"},
-        ServingCase{"dayloom://localhost/a%20b.txt", "spaced", "text/plain"},
-        ServingCase{"dayloom://localhost/fonts/tomorrow.woff2", std::string("wOF2\0\1\0\0", 8),
-                    "font/woff2"},
+        ServingCase{"EscapedSpace", "dayloom://localhost/a%20b.txt", "spaced", "text/plain"},
+        ServingCase{"Font", "dayloom://localhost/fonts/tomorrow.woff2",
+                    std::string("wOF2\0\1\0\0", 8), "font/woff2"},
         // Paths that name no file fall back to the start page, which is HTML whatever the
         // path's extension says.
-        ServingCase{"dayloom://localhost/_app/missing.js", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/nowhere", kIndex, "text/html"},
+        ServingCase{"MissingScriptFallsBackToIndex", "dayloom://localhost/_app/missing.js", kIndex,
+                    "text/html"},
+        ServingCase{"UnknownPathFallsBackToIndex", "dayloom://localhost/nowhere", kIndex,
+                    "text/html"},
         // Another origin's address gives the empty path.
-        ServingCase{"dayloom://elsewhere/settings", kIndex, "text/html"},
-        ServingCase{"dayloom://localhost/_app\\env.js", "export const env={}", "text/javascript"}));
+        ServingCase{"OtherOrigin", "dayloom://elsewhere/settings", kIndex, "text/html"},
+        ServingCase{"BackslashAsSeparator", "dayloom://localhost/_app\\env.js",
+                    "export const env={}", "text/javascript"}),
+    CaseName{});
 
 TEST(PageServing, NothingIsServedWithoutAnIndex) {
     const FileLookup empty = [](std::string_view) -> std::optional<std::string> { return {}; };
@@ -97,6 +106,7 @@ TEST(PageServing, RequestedPathDecodesPercentEscapesAsUtf8) {
 }
 
 struct TypeCase {
+    const char* name;
     std::string bytes;
     std::string path;
     std::string type;
@@ -108,19 +118,22 @@ TEST_P(ContentTypeTest, ChoosesFromSignatureThenExtension) {
     EXPECT_EQ(contentTypeFor(GetParam().bytes, GetParam().path), GetParam().type);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signatures, ContentTypeTest,
-                         ::testing::Values(TypeCase{"  <!DOCTYPE html>", "x.js", "text/html"},
-                                           TypeCase{"<HTML>", "x", "text/html"},
-                                           TypeCase{"<!-- note -->", "x.css", "text/html"},
-                                           TypeCase{"<svg></svg>", "logo.svg", "image/svg+xml"},
-                                           TypeCase{"\x89PNG\r\n\x1A\n....", "x.bin", "image/png"},
-                                           TypeCase{"plain words", "notes.txt", "text/plain"},
-                                           TypeCase{"a,b\r\n", "rows.csv", "text/csv"},
-                                           TypeCase{"{}", "data.jsonld", "application/ld+json"},
-                                           TypeCase{"x", "file.unknown", "text/html"},
-                                           TypeCase{"x", "noextension", "text/html"},
-                                           TypeCase{"<abbr>", "x.mjs", "text/javascript"},
-                                           TypeCase{"body{}", "x.styl", "text/css"}));
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, ContentTypeTest,
+    ::testing::Values(TypeCase{"DoctypeOverScriptExtension", "  <!DOCTYPE html>", "x.js",
+                               "text/html"},
+                      TypeCase{"UpperCaseHtmlTag", "<HTML>", "x", "text/html"},
+                      TypeCase{"CommentOverCssExtension", "<!-- note -->", "x.css", "text/html"},
+                      TypeCase{"Svg", "<svg></svg>", "logo.svg", "image/svg+xml"},
+                      TypeCase{"PngSignature", "\x89PNG\r\n\x1A\n....", "x.bin", "image/png"},
+                      TypeCase{"TextByExtension", "plain words", "notes.txt", "text/plain"},
+                      TypeCase{"CsvByExtension", "a,b\r\n", "rows.csv", "text/csv"},
+                      TypeCase{"JsonLdByExtension", "{}", "data.jsonld", "application/ld+json"},
+                      TypeCase{"UnknownExtension", "x", "file.unknown", "text/html"},
+                      TypeCase{"NoExtension", "x", "noextension", "text/html"},
+                      TypeCase{"ModuleScriptByExtension", "<abbr>", "x.mjs", "text/javascript"},
+                      TypeCase{"StylusAsCss", "body{}", "x.styl", "text/css"}),
+    CaseName{});
 
 }  // namespace
 }  // namespace dayloom::host

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace dayloom::host {
 namespace {
 
@@ -21,6 +23,7 @@ TEST(Base64, RefusesWhatIsNotBase64) {
 }
 
 struct Utf8Case {
+    const char* name;
     std::string input;
     std::string sanitized;
     bool valid;
@@ -35,17 +38,20 @@ TEST_P(Utf8Test, ReplacesMalformedSequences) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8Test,
-    ::testing::Values(Utf8Case{"plain", "plain", true},
-                      Utf8Case{"caf\xC3\xA9", "caf\xC3\xA9", true},
-                      Utf8Case{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
-                      Utf8Case{"a\xFF"
-                               "b",
-                               "a\xEF\xBF\xBD"
-                               "b",
-                               false},
-                      Utf8Case{"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", false},
-                      Utf8Case{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},
-                      Utf8Case{"end\xE2\x82", "end\xEF\xBF\xBD\xEF\xBF\xBD", false}));
+    ::testing::Values(
+        Utf8Case{"Ascii", "plain", "plain", true},
+        Utf8Case{"TwoByteSequence", "caf\xC3\xA9", "caf\xC3\xA9", true},
+        Utf8Case{"FourByteSequence", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
+        Utf8Case{"ByteThatNeverStartsASequence",
+                 "a\xFF"
+                 "b",
+                 "a\xEF\xBF\xBD"
+                 "b",
+                 false},
+        Utf8Case{"OverlongSlash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", false},
+        Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},
+        Utf8Case{"SequenceCutShortAtTheEnd", "end\xE2\x82", "end\xEF\xBF\xBD\xEF\xBF\xBD", false}),
+    CaseName{});
 
 }  // namespace
 }  // namespace dayloom::host

@@ -103,6 +103,9 @@ struct BadSource {
     std::vector<std::string> reportMentions;
 };
 
+// ctest lists a case by how it prints, as it does the cases of the other suites here.
+void PrintTo(const BadSource& c, std::ostream* os) { *os << c.name; }
+
 class BadCompiledInValue : public testing::TestWithParam<BadSource> {};
 
 TEST_P(BadCompiledInValue, EndsTheBuildWithAReportOfTheParseError) {
@@ -132,5 +135,4 @@ INSTANTIATE_TEST_SUITE_P(
         // The address is parsed before the version, so its failure is the one reported.
         BadSource{"FirstFailureInBuildOrder",
                   {.developmentServerAddress = "", .version = ""},
-                  {"development-server address"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                  {"development-server address"}}));

@@ -116,6 +116,8 @@ struct RefusedCase {
     PageOrigin origin;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
 class RefusedOperation : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedOperation, IsNotAllowedWithATextNamingIt) {
@@ -142,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"service differing in case", "host:FileService.loadTextFile", "main",
                     PageOrigin::Own},
         RefusedCase{"prefix only", "host:", "main", PageOrigin::Own},
-        RefusedCase{"trailing space", "host:fileService.loadTextFile ", "main", PageOrigin::Own}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+        RefusedCase{"trailing space", "host:fileService.loadTextFile ", "main", PageOrigin::Own}));
 
 TEST(PermissionSet, RepeatedGrantsDecideLikeOne) {
     // queryMaximized holds three identical grants, loadTextFile one.
