@@ -9,6 +9,7 @@ import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
 import { readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
+import { dayTabs, heldConfig, selectedDay, withDistinctIds } from './openedDocument';
 import {
   addTrack,
   clearCurrentFilePath,
@@ -117,7 +118,8 @@ function withDay(block: Block): Block {
 /**
  * Loads a parsed document file into the store in one step and closes the block editor. A file
  * whose parts have the wrong types is refused with an error before anything changes; a part that
- * is absent or null keeps what the store holds.
+ * is absent or null keeps what the store holds. Values the board cannot draw and repeated ids
+ * are mended on the way in (see `openedDocument`), and every day a block names gets a tab.
  */
 export function applyDocument(parsed: unknown): void {
   const problem = documentProblem(parsed);
@@ -126,15 +128,14 @@ export function applyDocument(parsed: unknown): void {
   const config = (document.config ?? null) as Record<string, unknown> | null;
   const tracks = (document.tracks ?? null) as Track[] | null;
   const blocks = (document.blocks ?? null) as Block[] | null;
-  const days = (document.days ?? []) as string[];
-  const currentDay = document.currentDay as string | null | undefined;
-  const [firstDay] = days;
+  const openedBlocks = blocks ? withDistinctIds(blocks.map(withDay)) : getAllBlocks();
+  const days = dayTabs((document.days ?? []) as string[], openedBlocks);
   replaceDocument({
-    config: config ? configOf(config) : getConfig(),
-    tracks: tracks ? inTrackOrder(tracks) : getTracks(),
-    blocks: blocks ? blocks.map(withDay) : getAllBlocks(),
-    days: firstDay === undefined ? [FIRST_DAY] : days,
-    currentDay: firstDay === undefined ? FIRST_DAY : currentDay || firstDay,
+    config: config ? heldConfig(configOf(config)) : getConfig(),
+    tracks: tracks ? withDistinctIds(inTrackOrder(tracks)) : getTracks(),
+    blocks: openedBlocks,
+    days,
+    currentDay: selectedDay(days, document.currentDay),
   });
   closeBlockEditor();
 }
