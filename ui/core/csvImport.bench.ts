@@ -13,7 +13,13 @@ import { benchmarkDocument } from './scheduleFixtures';
 import { DEFAULT_CONFIG, markSaved, replaceDocument } from './timetableStore.svelte';
 import type { DocumentState } from './timetableTypes';
 
-const OPTIONS = { time: 0, iterations: 5, warmupTime: 0, warmupIterations: 1 };
+// Runs of the small cases are short and vary more on a busy machine, so they run more often.
+const optionsFor = (blocks: number) => ({
+  time: 0,
+  iterations: blocks > 50_000 ? 5 : 15,
+  warmupTime: 0,
+  warmupIterations: 2,
+});
 
 const host = installFakeHost();
 host.directories.add('/plans');
@@ -80,13 +86,14 @@ async function importOnce(name: string): Promise<boolean> {
   return importCsv();
 }
 
-for (const [name] of CASES) {
+for (const [name, document] of CASES) {
+  const options = optionsFor(document.blocks.length);
   describe(`${name}`, () => {
-    bench('importCsv', () => timed(`import ${name}`, () => importOnce(name)), OPTIONS);
+    bench('importCsv', () => timed(`import ${name}`, () => importOnce(name)), options);
     bench(
       'openTimetableFromPath',
       () => timed(`open ${name}`, () => openTimetableFromPath(`/plans/${name}.json`)),
-      OPTIONS,
+      options,
     );
   });
 }
