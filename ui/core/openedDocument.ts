@@ -2,8 +2,8 @@
  * What an opened document needs before the store takes it. A hand-written file can hold values
  * the program never writes and the board cannot draw, or repeat an id; each is mended here, in
  * new records, so that the document opens and the next save writes the mended values:
- * - a zoom outside the zoom range is held at its nearer end, and a step that is not a positive
- *   number takes the default;
+ * - a zoom outside the zoom range is held at its nearer end (one that is not finite takes the
+ *   default), and a step that is not a finite positive number takes the default;
  * - a repeated block or track id is replaced by a fresh one, so that an edit reaches one record;
  * - every day that a block names gets a tab, and the selected day is one of the tabs.
  */
