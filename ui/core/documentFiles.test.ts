@@ -326,8 +326,10 @@ describe('applyDocument', () => {
 
   test('a file with nulls and without orders opens; null reads as not set and is written back', async () => {
     host.files.set('/plans/sparse.json', new TextEncoder().encode(SPARSE));
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(await files.openTimetableFromPath('/plans/sparse.json')).toBe(true);
     expect(errors).not.toHaveBeenCalled();
+    expect(warnings).not.toHaveBeenCalled();
     // A null hour of the document's own takes its default, as a missing one would.
     expect(store.getConfig()).toEqual({
       startHour: 12,
@@ -448,7 +450,13 @@ describe('applyDocument', () => {
       '/plans/days.json',
       readFileSync(new URL('./fixtures/unlisted-days.json', import.meta.url)),
     );
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(await files.openTimetableFromPath('/plans/days.json')).toBe(true);
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
+      'days lacks "Saturday", which blocks name; it gets a tab',
+      'days lacks "Sunday", which blocks name; it gets a tab',
+      'currentDay "Monday" names no day; "Friday" is selected',
+    ]);
     expect(store.getDays()).toEqual(['Friday', 'Saturday', 'Sunday']);
     expect(store.getCurrentDay()).toBe('Friday');
     expect(await files.saveTimetable()).toBe(true);
@@ -486,8 +494,13 @@ describe('applyDocument', () => {
       '/plans/odd.json',
       readFileSync(new URL('./fixtures/odd-zoom.json', import.meta.url)),
     );
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(await files.openTimetableFromPath('/plans/odd.json')).toBe(true);
     expect(errors).not.toHaveBeenCalled();
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
+      'config.pixelsPerHour 0.000001 becomes 40',
+      'config.timeResolution 0 becomes 15',
+    ]);
     expect(store.getConfig()).toEqual({
       startHour: 9,
       endHour: 13,
@@ -502,10 +515,16 @@ describe('applyDocument', () => {
     const fixture = readFileSync(new URL('./fixtures/repeated-ids.json', import.meta.url));
     const file = JSON.parse(fixture.toString());
     host.files.set('/plans/ids.json', fixture);
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(await files.openTimetableFromPath('/plans/ids.json')).toBe(true);
     expect(errors).not.toHaveBeenCalled();
     const [hall, annex, foyer] = store.getTracks();
     const blocks = store.getAllBlocks();
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
+      `tracks[1].id "${file.tracks[1].id}" repeats an earlier id; it is now ${annex!.id}`,
+      `blocks[1].id "${file.blocks[1].id}" repeats an earlier id; it is now ${blocks[1]!.id}`,
+      `blocks[2].id "${file.blocks[2].id}" repeats an earlier id; it is now ${blocks[2]!.id}`,
+    ]);
     expect(new Set(store.getTracks().map((t) => t.id)).size).toBe(3);
     expect(new Set(blocks.map((b) => b.id)).size).toBe(3);
     expect([hall!.id, foyer!.id]).toEqual([file.tracks[0].id, file.tracks[2].id]);

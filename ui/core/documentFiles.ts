@@ -9,7 +9,7 @@ import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
 import { readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
-import { dayTabs, heldConfig, selectedDay, withDistinctIds } from './openedDocument';
+import { dayTabs, heldConfig, mendNotes, selectedDay, withDistinctIds } from './openedDocument';
 import {
   addTrack,
   clearCurrentFilePath,
@@ -128,15 +128,25 @@ export function applyDocument(parsed: unknown): void {
   const config = (document.config ?? null) as Record<string, unknown> | null;
   const tracks = (document.tracks ?? null) as Track[] | null;
   const blocks = (document.blocks ?? null) as Block[] | null;
-  const openedBlocks = blocks ? withDistinctIds(blocks.map(withDay)) : getAllBlocks();
-  const days = dayTabs((document.days ?? []) as string[], openedBlocks);
-  replaceDocument({
-    config: config ? heldConfig(configOf(config)) : getConfig(),
-    tracks: tracks ? withDistinctIds(inTrackOrder(tracks)) : getTracks(),
+  const read = {
+    config: config ? configOf(config) : getConfig(),
+    tracks: tracks ? inTrackOrder(tracks) : getTracks(),
+    blocks: blocks ? blocks.map(withDay) : getAllBlocks(),
+    days: (document.days ?? []) as string[],
+    currentDay: document.currentDay,
+  };
+  const openedBlocks = withDistinctIds(read.blocks);
+  const days = dayTabs(read.days, openedBlocks);
+  const opened = {
+    config: heldConfig(read.config),
+    tracks: withDistinctIds(read.tracks),
     blocks: openedBlocks,
     days,
-    currentDay: selectedDay(days, document.currentDay),
-  });
+    currentDay: selectedDay(days, read.currentDay),
+  };
+  const notes = mendNotes(read, opened);
+  if (notes.length > 0) console.warn('Opened document mended:', notes);
+  replaceDocument(opened);
   closeBlockEditor();
 }
 

@@ -8,7 +8,7 @@
  * - every day that a block names gets a tab, and the selected day is one of the tabs.
  */
 import { DEFAULT_CONFIG } from './timetableStore.svelte';
-import type { Block, TimetableConfig } from './timetableTypes';
+import type { Block, DocumentState, TimetableConfig, Track } from './timetableTypes';
 import { clampZoom } from './zoomRange';
 
 const FIRST_DAY = 'Day 1';
@@ -80,4 +80,64 @@ export function selectedDay(tabs: readonly string[], currentDay: unknown): strin
   return typeof currentDay === 'string' && tabs.includes(currentDay)
     ? currentDay
     : (tabs[0] ?? FIRST_DAY);
+}
+
+/** A document as read, before the mending above, in the same order as the mended one. */
+export interface ReadDocument {
+  config: TimetableConfig;
+  tracks: readonly Track[];
+  blocks: readonly Block[];
+  days: readonly string[];
+  currentDay: unknown;
+}
+
+function addIdNotes(
+  notes: string[],
+  part: string,
+  read: readonly { id: string }[],
+  opened: readonly { id: string }[],
+): void {
+  // The mending hands back the very list when no id repeats.
+  if (read === opened) return;
+  for (let i = 0; i < read.length; i++) {
+    const was = (read[i] as { id: string }).id;
+    const now = (opened[i] as { id: string }).id;
+    if (was !== now)
+      notes.push(`${part}[${i}].id ${JSON.stringify(was)} repeats an earlier id; it is now ${now}`);
+  }
+}
+
+/**
+ * What the mending changed, one line each for the diagnostic console:
+ * `config.pixelsPerHour 0 becomes 40`, `blocks[2].id "b" repeats an earlier id; it is now …`,
+ * `days lacks "Sat", which blocks name; it gets a tab`, `currentDay "Mon" names no day; "Fri" is
+ * selected`. Tabs made from the blocks of a file without days, and the first day selected when
+ * the file selects none, are the ordinary way of opening such files and are not noted.
+ */
+export function mendNotes(read: ReadDocument, opened: DocumentState): string[] {
+  const notes: string[] = [];
+  for (const key of ['pixelsPerHour', 'timeResolution'] as const) {
+    if (read.config[key] !== opened.config[key]) {
+      notes.push(`config.${key} ${String(read.config[key])} becomes ${opened.config[key]}`);
+    }
+  }
+  addIdNotes(notes, 'tracks', read.tracks, opened.tracks);
+  addIdNotes(notes, 'blocks', read.blocks, opened.blocks);
+  if (read.days.length > 0) {
+    const listed = new Set(read.days);
+    for (const day of opened.days) {
+      if (!listed.has(day))
+        notes.push(`days lacks ${JSON.stringify(day)}, which blocks name; it gets a tab`);
+    }
+  }
+  if (
+    typeof read.currentDay === 'string' &&
+    read.currentDay !== '' &&
+    read.currentDay !== opened.currentDay
+  ) {
+    notes.push(
+      `currentDay ${JSON.stringify(read.currentDay)} names no day; ${JSON.stringify(opened.currentDay)} is selected`,
+    );
+  }
+  return notes;
 }
