@@ -94,3 +94,38 @@ test("a lone surrogate in the arguments settles the call with a text", async () 
     await app.stop();
   }
 });
+
+test("an operation name holding a NUL or a lone surrogate settles the call with a text", async () => {
+  const app = await startProgram();
+  try {
+    const outcomes = await app.runInPage(`
+      const call = (name, args) =>
+        window.hostBridge.invokeHost(name, args)
+          .then(() => 'fulfilled', (error) => String(error));
+      return Promise.all([
+        call('host:fileService.fileExists\\u0000x', { path: '/' }),
+        call('\\u0000', {}),
+        call('host:fileService.fileExists\\ud800', { path: '/' }),
+        call('\\udc00host:fileService.fileExists', { path: '/' }),
+        call('host:fileService.storeTextFile\\u0000', new Uint8Array([1])),
+        call('host:fileService.storeTextFile\\ud800', new Uint8Array([1])),
+      ]);`);
+    const notAName = (name) =>
+      `the operation name "${name}" holds a character that is not allowed in a name`;
+    // WebKit hands the host a message only up to its first lone surrogate.
+    const cutShort =
+      "the call ends before its arguments; its operation name or headers hold a character that is not text, such as a lone surrogate";
+    assert.deepEqual(outcomes, [
+      notAName("host:fileService.fileExists?x"),
+      notAName("?"),
+      cutShort,
+      cutShort,
+      notAName("host:fileService.storeTextFile?"),
+      // A call with raw bytes names its operation in an address, which cannot hold one.
+      "the host channel failed: URIError: String contained an illegal UTF-16 sequence.",
+    ]);
+    await stillAnswers(app);
+  } finally {
+    await app.stop();
+  }
+});

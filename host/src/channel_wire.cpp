@@ -49,11 +49,16 @@ bool carriesChannelKey(std::string_view sentHex, const ChannelKey& key) {
 }
 
 std::optional<SplitMessage> splitMessage(std::string_view message) {
+    // The key and the two callback ids are needed to answer at all.
+    constexpr std::size_t kAnswerable = 3;
     std::array<std::string_view, 5> lines;
-    for (std::string_view& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t end = message.find('\n');
-        if (end == std::string_view::npos) return std::nullopt;
-        line = message.substr(0, end);
+        if (end == std::string_view::npos) {
+            if (i < kAnswerable) return std::nullopt;
+            return SplitMessage{{lines[0], lines[1], lines[2], {}, {}, false}, {}};
+        }
+        lines[i] = message.substr(0, end);
         message.remove_prefix(end + 1);
     }
     return SplitMessage{{lines[0], lines[1], lines[2], lines[3], lines[4]}, message};
@@ -180,7 +185,20 @@ DecodedCall decodeCall(const CallParts& parts, ArrivedBody body, const ChannelKe
     HostCall call;
     call.successCallback = *success;
     call.failureCallback = *failure;
+    if (!parts.whole) {
+        return refuse(
+            "the call ends before its arguments; its operation name or headers "
+            "hold a character that is not text, such as a lone surrogate");
+    }
     if (parts.operation.empty()) return refuse("the call names no operation");
+    // A name goes into permission lookups, answers and diagnostic lines; one that holds a
+    // control character (a NUL) or is not UTF-8 names nothing and is refused as it stands.
+    if (!isValidUtf8(parts.operation) || std::ranges::any_of(parts.operation, [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        })) {
+        return refuse("the operation name \"" + printableName(sanitizeUtf8(parts.operation)) +
+                      "\" holds a character that is not allowed in a name");
+    }
     call.operation = std::string(parts.operation);
     std::string error;
     if (!parts.headers.empty()) {

@@ -34,11 +34,16 @@ struct CallParts {
     std::string_view failure;
     std::string_view operation;
     std::string_view headers;  // a JSON record of texts, or empty for none
+    // False for a message that ends before its arguments. WebKit hands a script message over
+    // only up to a character that is not text (a lone surrogate), so what follows is missing.
+    bool whole = true;
 };
 
 // A text message holds the parts line by line, the arguments' JSON text last:
 //   key \n success \n failure \n operation \n headers \n args
-// so the key is read and checked before anything else of the message is looked at.
+// so the key is read and checked before anything else of the message is looked at. A message
+// that holds the key and both callbacks but ends before the arguments is split all the same,
+// marked as not whole, so that its call can be answered.
 struct SplitMessage {
     CallParts parts;
     std::string_view args;

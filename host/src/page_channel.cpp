@@ -105,8 +105,12 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
         reportDropped("it is not a text message");
         return TRUE;
     }
-    g_autofree char* text = jsc_value_to_string(value);
-    const std::optional<SplitMessage> message = splitMessage(text);
+    // As bytes, so that a NUL inside the message does not end it.
+    g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const std::optional<SplitMessage> message =
+        splitMessage(std::string_view(text != nullptr ? text : "", size));
     if (!message) {
         reportDropped("it did not carry this start's channel key");
         return TRUE;

@@ -107,6 +107,41 @@ TEST(WireCall, ALoneSurrogateIsRefusedWithAText) {
               "the headers of op hold a lone surrogate (\\udbff), which is not text");
 }
 
+TEST(WireCall, AnOperationNameThatIsNoNameIsRefusedWithTheFailureCallback) {
+    using namespace std::string_literals;
+    for (const std::string& name :
+         {"host:fileService.fileExists\0x"s, "\0"s, "op\x01"s, "op\xED\xA0\x80"s, "op\xFF"s}) {
+        const DecodedCall decoded = decodeMessage(message("{}", "5", "6", name));
+        ASSERT_TRUE(std::holds_alternative<RefusedCall>(decoded)) << printableName(name);
+        EXPECT_EQ(std::get<RefusedCall>(decoded).failureCallback, 6u);
+        EXPECT_TRUE(refusal(decoded).ends_with("holds a character that is not allowed in a name"));
+    }
+    EXPECT_EQ(refusal(decodeMessage(message("{}", "5", "6", "op\0x"s))),
+              "the operation name \"op?x\" holds a character that is not allowed in a name");
+    EXPECT_TRUE(
+        std::holds_alternative<HostCall>(decodeMessage(message("{}", "5", "6", "op \u00e9"))));
+}
+
+// WebKit hands over a script message only up to its first lone surrogate, so a call whose
+// operation name holds one arrives cut short after its callbacks.
+TEST(WireCall, AMessageCutShortAfterItsCallbacksIsRefusedWithTheFailureCallback) {
+    const std::string key = channelKeyHex(kKey);
+    for (const std::string& text : {key + "\n5\n6\n", key + "\n5\n6\nhost:fileService.file",
+                                    key + "\n5\n6\nop\n{\"path\":\"a"}) {
+        const DecodedCall decoded = decodeMessage(text);
+        ASSERT_TRUE(std::holds_alternative<RefusedCall>(decoded)) << text;
+        EXPECT_EQ(std::get<RefusedCall>(decoded).failureCallback, 6u);
+        EXPECT_EQ(refusal(decoded),
+                  "the call ends before its arguments; its operation name or headers hold a "
+                  "character that is not text, such as a lone surrogate");
+    }
+    // Without both callbacks there is nothing to answer, and without the key nothing is read.
+    for (const std::string& text :
+         {key + "\n5\n6", key + "\n5", std::string(32, '0') + "\n5\n6\n"}) {
+        EXPECT_TRUE(std::holds_alternative<DroppedCall>(decodeMessage(text))) << text;
+    }
+}
+
 struct Malformed {
     const char* name;
     std::string text;

@@ -1,15 +1,11 @@
 /** The board's zoom: the document's `pixelsPerHour`, shared by the toolbar and the wheel. */
 import { getConfig, updateConfig } from '$core/timetableStore.svelte';
+import { clampZoom } from '$core/zoomRange';
 
-export const MIN_PIXELS_PER_HOUR = 40;
-export const MAX_PIXELS_PER_HOUR = 200;
+export { MAX_PIXELS_PER_HOUR, MIN_PIXELS_PER_HOUR } from '$core/zoomRange';
+
 /** One press of "-" or "+", one notch of the wheel. */
 export const ZOOM_STEP = 20;
-
-/** `pixelsPerHour` brought into the zoom range: `clampZoom(300)` → 200. */
-export function clampZoom(pixelsPerHour: number): number {
-  return Math.min(MAX_PIXELS_PER_HOUR, Math.max(MIN_PIXELS_PER_HOUR, pixelsPerHour));
-}
 
 /** Writes the zoom into the document's configuration, clamped; a change counts as unsaved. */
 export function zoomTo(pixelsPerHour: number): void {

@@ -40,21 +40,15 @@ export type CsvRow<Row> = { [Key in keyof Row]: CsvCell };
  * delimiter guessed. Problems never stop the reading; they are logged as a warning.
  */
 export function parseCsv(text: string): CsvRecord[] {
-  const result = Papa.parse<Record<string, string | string[]>>(text, {
+  // Each cell is typed as it is read, cells beyond the header (kept in a list under
+  // papaparse's own key) as well: the records come out whole, with no second pass to copy.
+  const result = Papa.parse<CsvRecord>(text, {
     header: true,
     skipEmptyLines: true,
+    transform: typeCell,
   });
   if (result.errors.length > 0) console.warn('CSV parse warnings:', result.errors);
-  return result.data.map(typedRecord);
-}
-
-// Cells beyond the header come as a list under papaparse's own key; they are typed alike.
-function typedRecord(record: Record<string, string | string[]>): CsvRecord {
-  const cells = Object.entries(record).map(([column, cell]) => [
-    column,
-    typeof cell === 'string' ? typeCell(cell) : cell.map(typeCell),
-  ]);
-  return Object.fromEntries(cells) as CsvRecord;
+  return result.data;
 }
 
 /**

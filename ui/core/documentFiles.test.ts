@@ -14,6 +14,7 @@ import { installFakeHost, type FakeHost } from './fakeHost';
 const FESTIVAL = readFileSync(new URL('./fixtures/festival.json', import.meta.url));
 const SPARSE = readFileSync(new URL('./fixtures/sparse.json', import.meta.url), 'utf8');
 const SETTINGS = '/home/user/.local/share/com.keswold.dayloom/config.json';
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
 let host: FakeHost;
 let errors: MockInstance<typeof console.error>;
@@ -242,7 +243,7 @@ describe('applyDocument', () => {
     return files.openTimetableFromPath('/plans/x.json');
   }
 
-  test('"{}" keeps the config, tracks and blocks, resets the days and closes the editor', async () => {
+  test('"{}" keeps the config, tracks and blocks, gives their days tabs and closes the editor', async () => {
     await files.openTimetableFromPath('/plans/festival.json');
     store.openBlockEditor(store.getAllBlocks()[0]!.id);
     const before = files.toDocument();
@@ -251,8 +252,9 @@ describe('applyDocument', () => {
     expect(after.config).toEqual(before.config);
     expect(after.tracks).toEqual(before.tracks);
     expect(after.blocks).toEqual(before.blocks);
-    expect(after.days).toEqual(['Day 1']);
-    expect(after.currentDay).toBe('Day 1');
+    // The kept blocks lie on the festival's two days, so those stay reachable.
+    expect(after.days).toEqual(['Friday', 'Saturday']);
+    expect(after.currentDay).toBe('Friday');
     expect(store.isBlockEditorOpen()).toBe(false);
     expect(store.getCurrentFilePath()).toBe('/plans/x.json');
     expect(store.hasUnsavedChanges()).toBe(false);
@@ -324,8 +326,10 @@ describe('applyDocument', () => {
 
   test('a file with nulls and without orders opens; null reads as not set and is written back', async () => {
     host.files.set('/plans/sparse.json', new TextEncoder().encode(SPARSE));
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
     expect(await files.openTimetableFromPath('/plans/sparse.json')).toBe(true);
     expect(errors).not.toHaveBeenCalled();
+    expect(warnings).not.toHaveBeenCalled();
     // A null hour of the document's own takes its default, as a missing one would.
     expect(store.getConfig()).toEqual({
       startHour: 12,
@@ -378,19 +382,189 @@ describe('applyDocument', () => {
     expect(blocks.map((b) => b.day)).toEqual(['Day 1', 'Day 1', 'Day 1', 'Day 2']);
     expect(Object.keys(blocks[0]!).at(-1)).toBe('day');
     expect(Object.keys(blocks[1]!)).toEqual([...Object.keys(block), 'day', 'meta']);
-    expect(store.getDays()).toEqual(['Day 1']);
+    expect(store.getDays()).toEqual(['Day 1', 'Day 2']);
   });
 
   test.each([
     [['Fri', 'Sat'], '', 'Fri'],
     [['Fri', 'Sat'], undefined, 'Fri'],
-    [['Fri', 'Sat'], 'Sun', 'Sun'],
+    [['Fri', 'Sat'], 'Sat', 'Sat'],
+    [['Fri', 'Sat'], 'Sun', 'Fri'],
     [['Fri', 'Fri'], 'Fri', 'Fri'],
     [[], 'Sat', 'Day 1'],
   ])('days %j with currentDay %j select %j', async (days, currentDay, selected) => {
-    await open({ days, currentDay });
+    await open({ days, currentDay, blocks: [] });
     expect(store.getDays()).toEqual(days.length ? days : ['Day 1']);
     expect(store.getCurrentDay()).toBe(selected);
+  });
+
+  const onDay = (id: string, day?: string | null) => ({
+    id,
+    trackId: 't',
+    title: id,
+    startMinutes: 600,
+    endMinutes: 660,
+    ...(day === undefined ? {} : { day }),
+  });
+
+  test.each([
+    [
+      'days absent',
+      undefined,
+      [onDay('a', 'Sat'), onDay('b', 'Fri')],
+      'Fri',
+      ['Sat', 'Fri'],
+      'Fri',
+    ],
+    ['days empty', [], [onDay('a', 'Sat'), onDay('b')], undefined, ['Sat', 'Day 1'], 'Sat'],
+    [
+      'days missing some',
+      ['Fri'],
+      [onDay('a', 'Sun'), onDay('b', 'Fri'), onDay('c', 'Sat'), onDay('d', 'Sun')],
+      'Mon',
+      ['Fri', 'Sun', 'Sat'],
+      'Fri',
+    ],
+    ['blocks without a day', ['Fri'], [onDay('a', null)], 'Day 1', ['Fri', 'Day 1'], 'Day 1'],
+  ])(
+    'with %s, every day a block names gets a tab',
+    async (_, days, blocks, currentDay, tabs, selected) => {
+      expect(await open({ days, blocks, currentDay })).toBe(true);
+      expect(store.getDays()).toEqual(tabs);
+      expect(store.getCurrentDay()).toBe(selected);
+      expect(store.hasUnsavedChanges()).toBe(false);
+      for (const day of tabs) {
+        store.setCurrentDay(day);
+        expect(store.getCurrentDayBlocks().every((b) => b.day === day)).toBe(true);
+      }
+      const reached = tabs.flatMap((day) => {
+        store.setCurrentDay(day);
+        return store.getCurrentDayBlocks().map((b) => b.id);
+      });
+      expect(reached.sort()).toEqual(blocks.map((b) => b.id).sort());
+    },
+  );
+
+  test('a file whose blocks name days it does not list saves the tabs it opened with', async () => {
+    host.files.set(
+      '/plans/days.json',
+      readFileSync(new URL('./fixtures/unlisted-days.json', import.meta.url)),
+    );
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    expect(await files.openTimetableFromPath('/plans/days.json')).toBe(true);
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
+      'days lacks "Saturday", which blocks name; it gets a tab',
+      'days lacks "Sunday", which blocks name; it gets a tab',
+      'currentDay "Monday" names no day; "Friday" is selected',
+    ]);
+    expect(store.getDays()).toEqual(['Friday', 'Saturday', 'Sunday']);
+    expect(store.getCurrentDay()).toBe('Friday');
+    expect(await files.saveTimetable()).toBe(true);
+    const written = JSON.parse(fileText('/plans/days.json'));
+    expect(written.days).toEqual(['Friday', 'Saturday', 'Sunday']);
+    expect(written.currentDay).toBe('Friday');
+  });
+
+  test.each([
+    ['a zoom of 0', { pixelsPerHour: 0 }, { pixelsPerHour: 40 }],
+    ['a zoom of 0.000001', { pixelsPerHour: 0.000001 }, { pixelsPerHour: 40 }],
+    ['a negative zoom', { pixelsPerHour: -80 }, { pixelsPerHour: 40 }],
+    ['a zoom of 10^6', { pixelsPerHour: 1e6 }, { pixelsPerHour: 200 }],
+    ['a zoom of 2^53', { pixelsPerHour: 2 ** 53 }, { pixelsPerHour: 200 }],
+    ['an infinite zoom', '{"config":{"pixelsPerHour":1e999}}', { pixelsPerHour: 80 }],
+    ['a zoom within the range', { pixelsPerHour: 137.5 }, { pixelsPerHour: 137.5 }],
+    ['a step of 0', { timeResolution: 0 }, { timeResolution: 15 }],
+    ['a negative step', { timeResolution: -30 }, { timeResolution: 15 }],
+    ['an infinite step', '{"config":{"timeResolution":1e999}}', { timeResolution: 15 }],
+    ['a step of 7.5', { timeResolution: 7.5 }, { timeResolution: 7.5 }],
+    ['a null step', { timeResolution: null }, { timeResolution: 15 }],
+  ])('%s opens as the board can draw it', async (_, config, held) => {
+    if (typeof config === 'string') {
+      host.files.set('/plans/x.json', new TextEncoder().encode(config));
+      expect(await files.openTimetableFromPath('/plans/x.json')).toBe(true);
+    } else {
+      expect(await open({ config })).toBe(true);
+    }
+    expect(store.getConfig()).toEqual({ ...store.DEFAULT_CONFIG, ...held });
+    expect(store.hasUnsavedChanges()).toBe(false);
+  });
+
+  test('a held zoom and step are what the next save writes', async () => {
+    host.files.set(
+      '/plans/odd.json',
+      readFileSync(new URL('./fixtures/odd-zoom.json', import.meta.url)),
+    );
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    expect(await files.openTimetableFromPath('/plans/odd.json')).toBe(true);
+    expect(errors).not.toHaveBeenCalled();
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
+      'config.pixelsPerHour 0.000001 becomes 40',
+      'config.timeResolution 0 becomes 15',
+    ]);
+    expect(store.getConfig()).toEqual({
+      startHour: 9,
+      endHour: 13,
+      timeResolution: 15,
+      pixelsPerHour: 40,
+    });
+    expect(await files.saveTimetable()).toBe(true);
+    expect(JSON.parse(fileText('/plans/odd.json')).config).toEqual(store.getConfig());
+  });
+
+  test('repeated block and track ids get fresh ones; the first of each keeps its id', async () => {
+    const fixture = readFileSync(new URL('./fixtures/repeated-ids.json', import.meta.url));
+    const file = JSON.parse(fixture.toString());
+    host.files.set('/plans/ids.json', fixture);
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    expect(await files.openTimetableFromPath('/plans/ids.json')).toBe(true);
+    expect(errors).not.toHaveBeenCalled();
+    const [hall, annex, foyer] = store.getTracks();
+    const blocks = store.getAllBlocks();
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
+      `tracks[1].id "${file.tracks[1].id}" repeats an earlier id; it is now ${annex!.id}`,
+      `blocks[1].id "${file.blocks[1].id}" repeats an earlier id; it is now ${blocks[1]!.id}`,
+      `blocks[2].id "${file.blocks[2].id}" repeats an earlier id; it is now ${blocks[2]!.id}`,
+    ]);
+    expect(new Set(store.getTracks().map((t) => t.id)).size).toBe(3);
+    expect(new Set(blocks.map((b) => b.id)).size).toBe(3);
+    expect([hall!.id, foyer!.id]).toEqual([file.tracks[0].id, file.tracks[2].id]);
+    expect(annex).toEqual({ ...file.tracks[1], id: expect.stringMatching(UUID) });
+    expect(blocks[0]).toEqual(file.blocks[0]);
+    expect(blocks.slice(1)).toEqual(
+      file.blocks.slice(1).map((b: object) => ({ ...b, id: expect.stringMatching(UUID) })),
+    );
+    // Blocks that named the repeated track stay with the first track of that id.
+    expect(blocks.filter((b) => b.trackId === hall!.id).map((b) => b.title)).toEqual([
+      'Talk',
+      'Talk once more',
+    ]);
+    expect(blocks.filter((b) => b.trackId === annex!.id)).toEqual([]);
+
+    // Each block is now edited and deleted on its own.
+    store.updateBlock(blocks[1]!.id, { title: 'Moved' });
+    expect(store.getAllBlocks().map((b) => b.title)).toEqual(['Talk', 'Moved', 'Talk once more']);
+    expect(store.deleteBlock(blocks[0]!.id)).toBe(true);
+    expect(store.getAllBlocks()).toHaveLength(2);
+    store.renameTrack(annex!.id, 'Side room');
+    expect(store.getTracks().map((t) => t.name)).toEqual(['Hall', 'Side room', 'Foyer']);
+
+    expect(await files.saveTimetable()).toBe(true);
+    const written = JSON.parse(fileText('/plans/ids.json'));
+    expect(written.tracks.map((t: { id: string }) => t.id)).toEqual(
+      store.getTracks().map((t) => t.id),
+    );
+    expect(written.blocks.map((b: { id: string }) => b.id)).toEqual(
+      store.getAllBlocks().map((b) => b.id),
+    );
+  });
+
+  test('a track id repeated out of order is renewed on the later track in display order', async () => {
+    const track = (name: string, order: number) => ({ id: 'same', name, order });
+    await open({ tracks: [track('second', 1), track('first', 0)], blocks: [onDay('a', 'Day 1')] });
+    const [first, second] = store.getTracks();
+    expect([first!.name, first!.id]).toEqual(['first', 'same']);
+    expect(second!.name).toBe('second');
+    expect(second!.id).toMatch(UUID);
   });
 
   test.each([

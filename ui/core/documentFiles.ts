@@ -9,6 +9,7 @@ import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
 import { readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
+import { dayTabs, heldConfig, mendNotes, selectedDay, withDistinctIds } from './openedDocument';
 import {
   addTrack,
   clearCurrentFilePath,
@@ -117,7 +118,8 @@ function withDay(block: Block): Block {
 /**
  * Loads a parsed document file into the store in one step and closes the block editor. A file
  * whose parts have the wrong types is refused with an error before anything changes; a part that
- * is absent or null keeps what the store holds.
+ * is absent or null keeps what the store holds. Values the board cannot draw and repeated ids
+ * are mended on the way in (see `openedDocument`), and every day a block names gets a tab.
  */
 export function applyDocument(parsed: unknown): void {
   const problem = documentProblem(parsed);
@@ -126,16 +128,25 @@ export function applyDocument(parsed: unknown): void {
   const config = (document.config ?? null) as Record<string, unknown> | null;
   const tracks = (document.tracks ?? null) as Track[] | null;
   const blocks = (document.blocks ?? null) as Block[] | null;
-  const days = (document.days ?? []) as string[];
-  const currentDay = document.currentDay as string | null | undefined;
-  const [firstDay] = days;
-  replaceDocument({
+  const read = {
     config: config ? configOf(config) : getConfig(),
     tracks: tracks ? inTrackOrder(tracks) : getTracks(),
     blocks: blocks ? blocks.map(withDay) : getAllBlocks(),
-    days: firstDay === undefined ? [FIRST_DAY] : days,
-    currentDay: firstDay === undefined ? FIRST_DAY : currentDay || firstDay,
-  });
+    days: (document.days ?? []) as string[],
+    currentDay: document.currentDay,
+  };
+  const openedBlocks = withDistinctIds(read.blocks);
+  const days = dayTabs(read.days, openedBlocks);
+  const opened = {
+    config: heldConfig(read.config),
+    tracks: withDistinctIds(read.tracks),
+    blocks: openedBlocks,
+    days,
+    currentDay: selectedDay(days, read.currentDay),
+  };
+  const notes = mendNotes(read, opened);
+  if (notes.length > 0) console.warn('Opened document mended:', notes);
+  replaceDocument(opened);
   closeBlockEditor();
 }
 

@@ -88,7 +88,8 @@ struct WindowConfig {
 };
 
 struct SecuritySettings {
-    // No content-security policy is sent, neither for the built program nor for development.
+    // No content-security policy is sent, neither for the built program nor for development:
+    // the page shells carry their own in a meta tag (see ui/svelte.config.js).
     std::optional<std::string> contentSecurityPolicy;
     std::optional<std::string> developmentContentSecurityPolicy;
     std::map<std::string, std::string> extraResponseHeaders;  // none: the standard headers only

@@ -1,0 +1,115 @@
+// Hand-written documents with values the program never writes, opened from "Open Recent" in the
+// real program: a zoom and a step the board cannot draw are held, and days that only the blocks
+// name get tabs. Input is the user's: the pointer in the page and Ctrl+S.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { copyFile, readFile, rm, stat } from "node:fs/promises";
+import { join, resolve } from "node:path";
+import {
+  KEY,
+  blockTitled,
+  boardBlocks,
+  chord,
+  clickOn,
+  clickText,
+  openRecent,
+  plannerDataHome,
+  startPlanner,
+  text,
+  until,
+  waitForTitle,
+} from "./planner.mjs";
+
+const fixtures = resolve(import.meta.dirname, "../../ui/core/fixtures");
+
+/** Starts the program with the fixture copied into its data folder as its one recent document. */
+async function withRecent(fixture, body) {
+  const dataHome = await plannerDataHome();
+  const path = join(dataHome, fixture);
+  await copyFile(join(fixtures, fixture), path);
+  const app = await startPlanner({
+    dataHome: await plannerDataHome({ recentProjects: [path] }),
+  });
+  try {
+    await openRecent(app, fixture);
+    await waitForTitle(app, `${fixture} - DAYLOOM`);
+    await body(app, path);
+  } finally {
+    await app.stop();
+    await rm(dataHome, { recursive: true, force: true });
+    await rm(app.plannerHome, { recursive: true, force: true });
+  }
+}
+
+/** The time axis's height and the distances between its hour marks. */
+const hourMarks = (app) =>
+  app.runInPage(`
+    const column = document.querySelector('.time-markers');
+    const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.getBoundingClientRect().top);
+    return { height: column.getBoundingClientRect().height, gaps: tops.slice(1).map((top, i) => top - tops[i]) };`);
+
+test("a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minutes", async () => {
+  await withRecent("odd-zoom.json", async (app, path) => {
+    assert.equal(await text(app, ".zoom-section .toolbar-value"), "40px/hr");
+    // The window 9 to 13 at 40 pixels an hour: five marks 40 pixels apart.
+    assert.deepEqual(await hourMarks(app), {
+      height: 160,
+      gaps: [40, 40, 40, 40],
+    });
+    const opening = await blockTitled(app, "Opening");
+    assert.equal(opening.box.height, 40);
+
+    // The next save writes the held values.
+    const written = (await stat(path)).mtimeMs;
+    await chord(app, KEY.control, "s");
+    await until(async () => (await stat(path)).mtimeMs !== written, "the save");
+    const saved = JSON.parse(await readFile(path, "utf8"));
+    assert.deepEqual(saved.config, {
+      startHour: 9,
+      endHour: 13,
+      timeResolution: 15,
+      pixelsPerHour: 40,
+    });
+
+    // The zoom goes on from there.
+    await clickOn(app, '.zoom-btn[aria-label="Zoom in"]');
+    await until(
+      async () =>
+        (await text(app, ".zoom-section .toolbar-value")) === "60px/hr",
+      "the zoom",
+    );
+    assert.equal((await hourMarks(app)).height, 240);
+  });
+});
+
+const tabs = (app) =>
+  app.runInPage(`return [...document.querySelectorAll('.day-tab')].map((tab) =>
+    (tab.classList.contains('active') ? '*' : '') + tab.textContent.trim())`);
+
+const shownTitles = async (app) =>
+  (await boardBlocks(app)).map((block) => block.title).sort();
+
+test("days that only the blocks name get tabs, and each tab shows its blocks", async () => {
+  await withRecent("unlisted-days.json", async (app) => {
+    // The file lists Friday alone and selects Monday, which no tab names.
+    assert.deepEqual(await tabs(app), ["*Friday", "Saturday", "Sunday"]);
+    assert.deepEqual(await shownTitles(app), ["Friday talk"]);
+    await clickText(app, ".day-tab", "Saturday");
+    await until(
+      async () => (await tabs(app))[1] === "*Saturday",
+      "Saturday to be selected",
+    );
+    await until(
+      async () =>
+        (await shownTitles(app)).join() ===
+        "Saturday talk,Second Saturday talk",
+      "Saturday's blocks",
+    );
+    await clickText(app, ".day-tab", "Sunday");
+    await until(
+      async () => (await shownTitles(app)).join() === "Sunday talk",
+      "Sunday's blocks",
+    );
+  });
+});
