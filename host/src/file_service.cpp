@@ -28,6 +28,10 @@ std::string openFailure(std::string_view path, int error) {
            " with error: " + systemError(error);
 }
 
+std::string notRegularFile(std::string_view path) {
+    return std::string(path) + " is not a regular file";
+}
+
 std::string writeFailure(std::string_view path, int error) {
     return "failed to write bytes to file at path: " + std::string(path) +
            " with error: " + systemError(error);
@@ -57,6 +61,8 @@ std::optional<std::string> pathRefusal(std::string_view path, const PathAdmissio
     // The system reads a path only up to its first NUL: "/etc/hostname\0.json" would name
     // /etc/hostname, which no scope was asked about.
     if (path.find('\0') != std::string_view::npos) return "path must not contain a NUL character";
+    // A relative path would name a file in whatever folder the program was started from.
+    if (!path.starts_with('/')) return "path must be absolute: " + std::string(path);
     if (hasParentPart(path)) {
         return "cannot traverse directory, rewrite the path without the use of `../`";
     }
@@ -107,17 +113,32 @@ std::optional<Bytes> listedBytes(const nlohmann::json& json) {
     return bytes;
 }
 
-// The file that a write replaces: the end of a symbolic link, so the link itself survives.
-std::string writeTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
+// The file that a write replaces: the end of a chain of symbolic links, so the links survive.
+// A link whose file is missing is followed all the same, and the write creates the file it
+// names, as it would for a live link; only a chain that never ends is refused.
+struct WriteTarget {
+    std::string path;
+    int error = 0;
+};
+
+WriteTarget writeTarget(const std::string& path) {
+    constexpr int kMostLinks = 40;  // the system's own limit when it follows links
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return {current.string()};
         }
+        std::array<char, PATH_MAX> named{};
+        const ssize_t length = ::readlink(current.c_str(), named.data(), named.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= named.size()) {
+            return {{}, length < 0 ? errno : ENAMETOOLONG};
+        }
+        const std::filesystem::path next(
+            std::string(named.data(), static_cast<std::size_t>(length)));
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return path;
+    return {{}, ELOOP};
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
@@ -282,13 +303,18 @@ Answer writeInPlace(const std::string& shownPath, const std::string& target, con
 }
 
 Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
-    const std::string target = writeTarget(shownPath);
+    const WriteTarget resolved = writeTarget(shownPath);
+    if (resolved.error != 0) return fail(openFailure(shownPath, resolved.error));
+    const std::string& target = resolved.path;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A pipe would hold the write until some reader came, and a device or a folder is no
+    // document: they are refused before anything opens them.
+    if (exists && !S_ISREG(existing.st_mode)) return fail(notRegularFile(shownPath));
     if (exists) {
-        // Open the target as a plain write would, so a directory or a read-only file fails
-        // with the same open error as before.
-        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        // Open the target as a plain write would, so a read-only file fails with the same
+        // open error as before.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0) return fail(openFailure(shownPath, errno));
         ::close(probe);
     }
@@ -355,16 +381,27 @@ Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits) {
 Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
     const PathOrAnswer checked = checkedPath(args, "loadTextFile", admits);
     if (checked.refusal) return *checked.refusal;
-    const int fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(openFailure(checked.path, errno));
+    // Opening a pipe without O_NONBLOCK waits until a writer comes, perhaps for ever; opened
+    // this way, only what it is decides whether it is read.
+    const int fd = ::open(checked.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (fd < 0) {
+        // A socket cannot be opened at all; it is refused for what it is, as a pipe is.
+        const int error = errno;
+        if (::stat(checked.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return fail(notRegularFile(checked.path));
+        }
+        return fail(openFailure(checked.path, error));
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(notRegularFile(checked.path));
+    }
     // Read straight into the answer, sized by the file's length; a file that grows meanwhile
     // is read to its end all the same.
     Bytes bytes;
-    struct stat info {};
     constexpr std::size_t kRead = 65536;
-    const std::size_t expected = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                                     ? static_cast<std::size_t>(info.st_size)
-                                     : 0;
+    const auto expected = static_cast<std::size_t>(info.st_size);
     bytes.reserve(expected + 1);
     for (;;) {
         const std::size_t at = bytes.size();
@@ -383,6 +420,23 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
     }
     ::close(fd);
     return succeed(std::move(bytes));
+}
+
+Answer queryFileIdentity(const nlohmann::json& args, const PathAdmission& admits) {
+    const PathOrAnswer checked = checkedPath(args, "queryFileIdentity", admits);
+    if (checked.refusal) return *checked.refusal;
+    struct stat info {};
+    if (::stat(checked.path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return succeed();
+        return fail("failed to read the metadata of path: " + checked.path +
+                    " with error: " + systemError(errno));
+    }
+    if (!S_ISREG(info.st_mode)) return fail(notRegularFile(checked.path));
+    // A write through the service renames a new file over the old one, so even a rewrite
+    // that keeps size and time shows as another inode.
+    return succeed(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+                   std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+                   std::to_string(info.st_mtim.tv_nsec));
 }
 
 Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {
