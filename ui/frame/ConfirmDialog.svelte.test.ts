@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { flushSync } from 'svelte';
 import { describe, expect, test } from 'vitest';
-import { confirm } from '$core/confirmStore.svelte';
+import { askConfirm, confirm } from '$core/confirmStore.svelte';
 import ConfirmDialog from './ConfirmDialog.svelte';
 
 function ask(options: Parameters<typeof confirm>[0]): Promise<boolean> {
@@ -60,6 +60,32 @@ describe('ConfirmDialog', () => {
     const answer = ask({ title: 'File Not Found', message: 'Remove it?' });
     await fireEvent.click(container.querySelector('.confirm-backdrop') as Element);
     await expect(answer).resolves.toBe(false);
+  });
+
+  // "Discard" is an answer of its own: only its button gives it, never a stray key or click.
+  test.each([
+    [
+      'Escape',
+      () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })),
+      'dismissed',
+    ],
+    [
+      'the backdrop',
+      () => fireEvent.click(document.querySelector('.confirm-backdrop') as Element),
+      'dismissed',
+    ],
+    ['the cancel button', () => fireEvent.click(screen.getByText('Discard')), 'declined'],
+  ])('%s answers the close question %s', async (_way, act, expected) => {
+    render(ConfirmDialog);
+    const answer = askConfirm({
+      title: 'Unsaved Changes',
+      message: 'Save before closing?',
+      confirmText: 'Save & Close',
+      cancelText: 'Discard',
+    });
+    flushSync();
+    await act();
+    await expect(answer).resolves.toBe(expected);
   });
 
   test('other keys pass untouched while a question is open', async () => {
