@@ -192,19 +192,18 @@ function oneSaveAtATime<T>(job: () => Promise<T>): Promise<T> {
 export async function saveTimetable(saveAs = false): Promise<boolean> {
   if (!commitPendingEdit()) return false;
   try {
-    let path = getCurrentFilePath();
-    const chosen = saveAs || path === null;
-    if (chosen) {
-      path = await invokeHost('chooseFileToSave', {
-        options: {
-          title: 'Save Timetable',
-          defaultPath: 'timetable.json',
-          filters: [TIMETABLE_FILTER],
-        },
-      });
-      if (!path) return false;
-    }
-    const target = path;
+    const current = getCurrentFilePath();
+    const chosen = saveAs || current === null;
+    const target = chosen
+      ? await invokeHost('chooseFileToSave', {
+          options: {
+            title: 'Save Timetable',
+            defaultPath: 'timetable.json',
+            filters: [TIMETABLE_FILTER],
+          },
+        })
+      : current;
+    if (!target) return false;
     const replacementsBefore = replacements;
     const wrote = await oneSaveAtATime(async () => {
       if (
