@@ -15,7 +15,7 @@ describe('ConfirmDialog', () => {
     const { container } = render(ConfirmDialog);
     expect(container.querySelector('.confirm-dialog')).toBeNull();
     const answer = ask({ title: 'Clear Recent', message: 'Clear all recent projects?' });
-    expect(container.querySelector('.confirm-dialog')?.getAttribute('role')).toBe('alertdialog');
+    expect(container.querySelector('[role="alertdialog"] .confirm-dialog')).not.toBeNull();
     await fireEvent.click(screen.getByText('Cancel'));
     await expect(answer).resolves.toBe(false);
     expect(container.querySelector('.confirm-dialog')).toBeNull();
@@ -56,9 +56,9 @@ describe('ConfirmDialog', () => {
   });
 
   test('a click on the backdrop declines', async () => {
-    const { container } = render(ConfirmDialog);
+    render(ConfirmDialog);
     const answer = ask({ title: 'File Not Found', message: 'Remove it?' });
-    await fireEvent.click(container.querySelector('.confirm-backdrop') as Element);
+    await fireEvent.click(screen.getByRole('alertdialog'));
     await expect(answer).resolves.toBe(false);
   });
 
@@ -66,16 +66,12 @@ describe('ConfirmDialog', () => {
   test.each([
     [
       'Escape',
+      'dismissed',
       () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })),
-      'dismissed',
     ],
-    [
-      'the backdrop',
-      () => fireEvent.click(document.querySelector('.confirm-backdrop') as Element),
-      'dismissed',
-    ],
-    ['the cancel button', () => fireEvent.click(screen.getByText('Discard')), 'declined'],
-  ])('%s answers the close question %s', async (_way, act, expected) => {
+    ['the backdrop', 'dismissed', () => fireEvent.click(screen.getByRole('alertdialog'))],
+    ['the cancel button', 'declined', () => fireEvent.click(screen.getByText('Discard'))],
+  ])('%s answers the close question %s', async (_way, expected, act) => {
     render(ConfirmDialog);
     const answer = askConfirm({
       title: 'Unsaved Changes',
