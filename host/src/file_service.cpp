@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -84,6 +86,39 @@ PathOrAnswer checkedPath(const nlohmann::json& args, std::string_view operation,
     }
     if (auto refusal = pathRefusal(*path, admits)) return {{}, fail(*refusal)};
     return {std::move(*path), std::nullopt};
+}
+
+// A regular file opened for reading, or the refusal of the path.
+struct OpenedFile {
+    int fd = -1;
+    struct stat info {};
+    std::optional<Answer> refusal;
+    int error = 0;  // the open's error, when it failed
+};
+
+// Opening a pipe without O_NONBLOCK waits until a writer comes, perhaps for ever; opened this
+// way, only what the file is decides whether it is read. A socket cannot be opened at all; it
+// is refused for what it is, as a pipe, a device or a folder is.
+OpenedFile openRegularFile(const std::string& path) {
+    OpenedFile file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd < 0) {
+        file.error = errno;
+        const bool special = ::stat(path.c_str(), &file.info) == 0 && !S_ISREG(file.info.st_mode);
+        file.refusal = fail(special ? notRegularFile(path) : openFailure(path, file.error));
+        return file;
+    }
+    if (::fstat(file.fd, &file.info) != 0 || !S_ISREG(file.info.st_mode)) {
+        ::close(file.fd);
+        file.fd = -1;
+        file.refusal = fail(notRegularFile(path));
+    }
+    return file;
+}
+
+std::string readFailure(std::string_view path, int error) {
+    return "failed to read file as text at path: " + std::string(path) +
+           " with error: " + systemError(error);
 }
 
 bool writeAll(int fd, const Bytes& bytes) {
@@ -381,27 +416,14 @@ Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits) {
 Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
     const PathOrAnswer checked = checkedPath(args, "loadTextFile", admits);
     if (checked.refusal) return *checked.refusal;
-    // Opening a pipe without O_NONBLOCK waits until a writer comes, perhaps for ever; opened
-    // this way, only what it is decides whether it is read.
-    const int fd = ::open(checked.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info {};
-    if (fd < 0) {
-        // A socket cannot be opened at all; it is refused for what it is, as a pipe is.
-        const int error = errno;
-        if (::stat(checked.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            return fail(notRegularFile(checked.path));
-        }
-        return fail(openFailure(checked.path, error));
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(notRegularFile(checked.path));
-    }
+    OpenedFile file = openRegularFile(checked.path);
+    if (file.refusal) return *file.refusal;
+    const int fd = file.fd;
     // Read straight into the answer, sized by the file's length; a file that grows meanwhile
     // is read to its end all the same.
     Bytes bytes;
     constexpr std::size_t kRead = 65536;
-    const auto expected = static_cast<std::size_t>(info.st_size);
+    const auto expected = static_cast<std::size_t>(file.info.st_size);
     bytes.reserve(expected + 1);
     for (;;) {
         const std::size_t at = bytes.size();
@@ -414,8 +436,7 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            return fail("failed to read file as text at path: " + checked.path +
-                        " with error: " + systemError(error));
+            return fail(readFailure(checked.path, error));
         }
     }
     ::close(fd);
@@ -425,18 +446,28 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
 Answer queryFileIdentity(const nlohmann::json& args, const PathAdmission& admits) {
     const PathOrAnswer checked = checkedPath(args, "queryFileIdentity", admits);
     if (checked.refusal) return *checked.refusal;
-    struct stat info {};
-    if (::stat(checked.path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return succeed();
-        return fail("failed to read the metadata of path: " + checked.path +
-                    " with error: " + systemError(errno));
+    OpenedFile file = openRegularFile(checked.path);
+    if (file.error == ENOENT || file.error == ENOTDIR) return succeed();
+    if (file.refusal) return *file.refusal;
+    // The bytes themselves, not the file's times: a file that was only touched, or copied back
+    // as it was, holds nobody's work that a write would lose.
+    g_autoptr(GChecksum) digest = g_checksum_new(G_CHECKSUM_SHA256);
+    std::array<guchar, 65536> chunk{};
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.fd, chunk.data(), chunk.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(file.fd);
+            return fail(readFailure(checked.path, error));
+        }
+        g_checksum_update(digest, chunk.data(), n);
+        size += static_cast<std::size_t>(n);
     }
-    if (!S_ISREG(info.st_mode)) return fail(notRegularFile(checked.path));
-    // A write through the service renames a new file over the old one, so even a rewrite
-    // that keeps size and time shows as another inode.
-    return succeed(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-                   std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
-                   std::to_string(info.st_mtim.tv_nsec));
+    ::close(file.fd);
+    return succeed(std::to_string(size) + ":" + g_checksum_get_string(digest));
 }
 
 Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {

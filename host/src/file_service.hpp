@@ -18,9 +18,9 @@ Answer fileExists(const nlohmann::json& args, const PathAdmission& admits);
 Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits);
 Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits);
 
-// What the regular file at "path" is, as one text made of its device, inode, size and
-// modification time, so that a page can tell whether it changed since it last read or wrote
-// it; null when nothing is there. Metadata only: nothing is opened.
+// What the regular file at "path" holds, as one text made of its size and a SHA-256 digest of
+// its bytes, so that a page can tell whether someone wrote it since the page last read or wrote
+// it; null when nothing is there.
 Answer queryFileIdentity(const nlohmann::json& args, const PathAdmission& admits);
 
 // Every operation refuses a path that is not absolute, and reading or writing refuses one that

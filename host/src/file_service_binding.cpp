@@ -1,6 +1,6 @@
 // The file service as the host registers it. Reading and writing files runs on the task
-// runtime; the existence and identity checks are one metadata lookup each and answer at once on
-// the main thread, which halves their round trip.
+// runtime, and so does the digest of a file's bytes; the existence check is one metadata lookup
+// and answers at once on the main thread, which halves its round trip.
 #include <glib.h>
 
 #include "dayloom/context/operation_names.hpp"
@@ -38,7 +38,7 @@ Service fileServiceFor(Host& host) {
     };
     Service service{std::string(context::services::file), {}};
     service.operations["fileExists"] = atOnce(&fileExists);
-    service.operations["queryFileIdentity"] = atOnce(&queryFileIdentity);
+    service.operations["queryFileIdentity"] = inBackground(&queryFileIdentity);
     service.operations["makeDirectory"] = inBackground(&makeDirectory);
     service.operations["loadTextFile"] = inBackground(&loadTextFile);
     service.operations["storeTextFile"] = [admits](const HostCall& call, Reply reply) {

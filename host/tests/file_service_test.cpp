@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,15 +397,20 @@ TEST_F(FileServiceTest, StoreRefusesALinkThatLeadsBackToItself) {
     EXPECT_TRUE(fs::is_symlink(path("a.json")));
 }
 
-TEST_F(FileServiceTest, IdentityChangesWithEveryWriteAndIsNullForNothing) {
+TEST_F(FileServiceTest, IdentityFollowsTheBytesAndIsNullForNothing) {
     const nlohmann::json args = {{"path", path("doc.json")}};
-    EXPECT_EQ(std::get<nlohmann::json>(queryFileIdentity(args, kEveryPath).value), nullptr);
+    const auto identity = [&] { return queryFileIdentity(args, kEveryPath).value; };
+    EXPECT_EQ(std::get<nlohmann::json>(identity()), nullptr);
     ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'a'}), kEveryPath).ok);
-    const Answer first = queryFileIdentity(args, kEveryPath);
-    ASSERT_TRUE(first.ok);
-    EXPECT_EQ(queryFileIdentity(args, kEveryPath).value, first.value) << "stable while unchanged";
+    const AnswerValue first = identity();
+    EXPECT_EQ(std::get<std::string>(first),
+              "1:ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
+    // A touch, or the same bytes written again, is no change.
+    ASSERT_EQ(utimes(path("doc.json").c_str(), nullptr), 0);
+    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'a'}), kEveryPath).ok);
+    EXPECT_EQ(identity(), first);
     ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'b'}), kEveryPath).ok);
-    EXPECT_NE(queryFileIdentity(args, kEveryPath).value, first.value);
+    EXPECT_NE(identity(), first);
     EXPECT_EQ(std::get<nlohmann::json>(
                   queryFileIdentity({{"path", path("none/doc.json")}}, kEveryPath).value),
               nullptr);

@@ -109,8 +109,8 @@ export function installFakeHost(): FakeHost {
         host.files.set(path, (args.bytes as Uint8Array).slice());
         return null;
       case 'queryFileIdentity': {
-        // Stands for device, inode, size and time: a file written with other bytes, by this
-        // page or by a test playing another program, is another file.
+        // Stands for the size and digest: a file written with other bytes, by this page or by
+        // a test playing another program, holds something else.
         const bytes = host.files.get(path);
         return bytes ? `content:${new TextDecoder().decode(bytes)}` : null;
       }

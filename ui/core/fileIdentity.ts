@@ -1,13 +1,13 @@
 /**
- * What the document's file was when this window last read or wrote it (its device, inode, size
- * and time, as the host answers them), so that a save can tell whether another window or
- * another program wrote the file since.
+ * What the document's file held when this window last read or wrote it (its size and a digest
+ * of its bytes, as the host answers them), so that a save can tell whether another window or
+ * another program wrote other bytes into the file since.
  */
 import { invokeHost } from './hostClient';
 
 let known: { path: string; identity: string } | null = null;
 
-/** What the file at the path is now, or null when nothing is there. */
+/** What the file at the path holds now, or null when nothing is there. */
 export function fileIdentityOf(path: string): Promise<string | null> {
   return invokeHost('queryFileIdentity', { path });
 }

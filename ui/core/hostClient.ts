@@ -31,7 +31,7 @@ export interface HostOperations {
   makeDirectory: { args: { path: string; options: { recursive: boolean } }; result: void };
   loadTextFile: { args: { path: string }; result: Uint8Array };
   storeTextFile: { args: { path: string; bytes: Uint8Array }; result: void };
-  /** What the file at the path is (device, inode, size, time as one text); null for nothing. */
+  /** What the file at the path holds (its size and a digest of its bytes); null for nothing. */
   queryFileIdentity: { args: { path: string }; result: string | null };
   resolveAppDataDirectory: { args: { directory: number }; result: string };
   chooseFileToOpen: {
