@@ -26,6 +26,7 @@ import {
   question,
   settingsFileOf,
   startPlanner,
+  stopPlanner,
   text,
   trackPoint,
   typeText,
@@ -82,8 +83,7 @@ test('Alt+F4 without unsaved work closes at once and keeps the window geometry',
     const settings = JSON.parse(await readFile(settingsFileOf(app.plannerHome), 'utf8'));
     assert.equal(settings.windowState.width, 1280);
   } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
+    await stopPlanner(app);
   }
 });
 
@@ -111,8 +111,7 @@ test('Alt+F4 with unsaved work asks; Escape and the backdrop back out, "Discard"
     await answer(app, 'Discard');
     assert.equal(await app.exitStatus(20000), 0);
   } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
+    await stopPlanner(app);
   }
 });
 
@@ -132,8 +131,7 @@ test("the title bar's Close stays within reach above the block editor and asks f
     await answer(app, 'Discard');
     assert.equal(await app.exitStatus(20000), 0);
   } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
+    await stopPlanner(app);
   }
 });
 
@@ -153,8 +151,7 @@ test('a page that no longer answers does not keep the window: a later close requ
       60000,
     );
   } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
+    await stopPlanner(app);
   }
 });
 
@@ -200,8 +197,7 @@ test('Save asks before it replaces what another program wrote; Cancel keeps both
     await waitForTitle(app, 'plan.json - DAYLOOM');
     assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 3);
   } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
+    await stopPlanner(app);
   }
 });
 
@@ -255,7 +251,6 @@ test('a named pipe is refused at once, and the next operation runs as usual', as
     await waitForTitle(app, 'plan.json - DAYLOOM');
     assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 2);
   } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
+    await stopPlanner(app);
   }
 });
