@@ -312,7 +312,7 @@ test('a question that replaces the close question keeps the window open and the 
     await app.waitFor('document.querySelector(".titlebar-title").textContent.startsWith("* ")');
 
     const question = (confirmText) =>
-      `[...document.querySelectorAll(".confirm-actions .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
+      `[...document.querySelectorAll(".confirm-dialog .dialog-footer .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
     for (const [shortcut, confirmText] of [
       ['n', 'Create New'],
       ['o', 'Load File'],

@@ -203,24 +203,26 @@ test('the title marks unsaved changes; closing asks, and each answer does what i
       ['Track 1', 'Stage B', 'Stage C'],
     );
 
-    // "Discard" and Escape both close without saving.
-    for (const way of ['Discard', 'Escape']) {
-      const next = await startPlanner({ dataHome });
-      try {
-        await openRecent(next, 'plan.json');
-        await waitForTitle(next, 'plan.json - DAYLOOM');
-        await addTrack(next, `Not kept (${way})`);
-        await waitForTitle(next, '* plan.json - DAYLOOM');
-        await clickOn(next, '.titlebar-btn.close');
-        await until(async () => (await question(next)) === 'Unsaved Changes', 'the question');
-        if (way === 'Discard') await answer(next, 'Discard');
-        else await chord(next, KEY.escape);
-        assert.equal(await next.exitStatus(20000), 0);
-      } finally {
-        await next.stop();
-      }
-      assert.deepEqual(JSON.parse(await readFile(planPath, 'utf8')), saved);
+    // Escape backs out of the question and keeps everything; "Discard" closes without saving.
+    const next = await startPlanner({ dataHome });
+    try {
+      await openRecent(next, 'plan.json');
+      await waitForTitle(next, 'plan.json - DAYLOOM');
+      await addTrack(next, 'Not kept');
+      await waitForTitle(next, '* plan.json - DAYLOOM');
+      await clickOn(next, '.titlebar-btn.close');
+      await until(async () => (await question(next)) === 'Unsaved Changes', 'the question');
+      await chord(next, KEY.escape);
+      await questionGone(next);
+      assert.equal(await windowTitle(next), '* plan.json - DAYLOOM');
+      await clickOn(next, '.titlebar-btn.close');
+      await until(async () => (await question(next)) === 'Unsaved Changes', 'the question again');
+      await answer(next, 'Discard');
+      assert.equal(await next.exitStatus(20000), 0);
+    } finally {
+      await next.stop();
     }
+    assert.deepEqual(JSON.parse(await readFile(planPath, 'utf8')), saved);
     const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
     assert.deepEqual(settings.recentProjects, [planPath]);
   } finally {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -26,6 +28,10 @@ std::string systemError(int error) { return std::strerror(error); }
 std::string openFailure(std::string_view path, int error) {
     return "failed to open file at path: " + std::string(path) +
            " with error: " + systemError(error);
+}
+
+std::string notRegularFile(std::string_view path) {
+    return std::string(path) + " is not a regular file";
 }
 
 std::string writeFailure(std::string_view path, int error) {
@@ -57,6 +63,8 @@ std::optional<std::string> pathRefusal(std::string_view path, const PathAdmissio
     // The system reads a path only up to its first NUL: "/etc/hostname\0.json" would name
     // /etc/hostname, which no scope was asked about.
     if (path.find('\0') != std::string_view::npos) return "path must not contain a NUL character";
+    // A relative path would name a file in whatever folder the program was started from.
+    if (!path.starts_with('/')) return "path must be absolute: " + std::string(path);
     if (hasParentPart(path)) {
         return "cannot traverse directory, rewrite the path without the use of `../`";
     }
@@ -78,6 +86,39 @@ PathOrAnswer checkedPath(const nlohmann::json& args, std::string_view operation,
     }
     if (auto refusal = pathRefusal(*path, admits)) return {{}, fail(*refusal)};
     return {std::move(*path), std::nullopt};
+}
+
+// A regular file opened for reading, or the refusal of the path.
+struct OpenedFile {
+    int fd = -1;
+    struct stat info {};
+    std::optional<Answer> refusal;
+    int error = 0;  // the open's error, when it failed
+};
+
+// Opening a pipe without O_NONBLOCK waits until a writer comes, perhaps for ever; opened this
+// way, only what the file is decides whether it is read. A socket cannot be opened at all; it
+// is refused for what it is, as a pipe, a device or a folder is.
+OpenedFile openRegularFile(const std::string& path) {
+    OpenedFile file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd < 0) {
+        file.error = errno;
+        const bool special = ::stat(path.c_str(), &file.info) == 0 && !S_ISREG(file.info.st_mode);
+        file.refusal = fail(special ? notRegularFile(path) : openFailure(path, file.error));
+        return file;
+    }
+    if (::fstat(file.fd, &file.info) != 0 || !S_ISREG(file.info.st_mode)) {
+        ::close(file.fd);
+        file.fd = -1;
+        file.refusal = fail(notRegularFile(path));
+    }
+    return file;
+}
+
+std::string readFailure(std::string_view path, int error) {
+    return "failed to read file as text at path: " + std::string(path) +
+           " with error: " + systemError(error);
 }
 
 bool writeAll(int fd, const Bytes& bytes) {
@@ -107,17 +148,32 @@ std::optional<Bytes> listedBytes(const nlohmann::json& json) {
     return bytes;
 }
 
-// The file that a write replaces: the end of a symbolic link, so the link itself survives.
-std::string writeTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
+// The file that a write replaces: the end of a chain of symbolic links, so the links survive.
+// A link whose file is missing is followed all the same, and the write creates the file it
+// names, as it would for a live link; only a chain that never ends is refused.
+struct WriteTarget {
+    std::string path;
+    int error = 0;
+};
+
+WriteTarget writeTarget(const std::string& path) {
+    constexpr int kMostLinks = 40;  // the system's own limit when it follows links
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return {current.string()};
         }
+        std::array<char, PATH_MAX> named{};
+        const ssize_t length = ::readlink(current.c_str(), named.data(), named.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= named.size()) {
+            return {{}, length < 0 ? errno : ENAMETOOLONG};
+        }
+        const std::filesystem::path next(
+            std::string(named.data(), static_cast<std::size_t>(length)));
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return path;
+    return {{}, ELOOP};
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
@@ -282,13 +338,18 @@ Answer writeInPlace(const std::string& shownPath, const std::string& target, con
 }
 
 Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
-    const std::string target = writeTarget(shownPath);
+    const WriteTarget resolved = writeTarget(shownPath);
+    if (resolved.error != 0) return fail(openFailure(shownPath, resolved.error));
+    const std::string& target = resolved.path;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A pipe would hold the write until some reader came, and a device or a folder is no
+    // document: they are refused before anything opens them.
+    if (exists && !S_ISREG(existing.st_mode)) return fail(notRegularFile(shownPath));
     if (exists) {
-        // Open the target as a plain write would, so a directory or a read-only file fails
-        // with the same open error as before.
-        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        // Open the target as a plain write would, so a read-only file fails with the same
+        // open error as before.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0) return fail(openFailure(shownPath, errno));
         ::close(probe);
     }
@@ -355,16 +416,14 @@ Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits) {
 Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
     const PathOrAnswer checked = checkedPath(args, "loadTextFile", admits);
     if (checked.refusal) return *checked.refusal;
-    const int fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(openFailure(checked.path, errno));
+    OpenedFile file = openRegularFile(checked.path);
+    if (file.refusal) return *file.refusal;
+    const int fd = file.fd;
     // Read straight into the answer, sized by the file's length; a file that grows meanwhile
     // is read to its end all the same.
     Bytes bytes;
-    struct stat info {};
     constexpr std::size_t kRead = 65536;
-    const std::size_t expected = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                                     ? static_cast<std::size_t>(info.st_size)
-                                     : 0;
+    const auto expected = static_cast<std::size_t>(file.info.st_size);
     bytes.reserve(expected + 1);
     for (;;) {
         const std::size_t at = bytes.size();
@@ -377,12 +436,38 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            return fail("failed to read file as text at path: " + checked.path +
-                        " with error: " + systemError(error));
+            return fail(readFailure(checked.path, error));
         }
     }
     ::close(fd);
     return succeed(std::move(bytes));
+}
+
+Answer queryFileIdentity(const nlohmann::json& args, const PathAdmission& admits) {
+    const PathOrAnswer checked = checkedPath(args, "queryFileIdentity", admits);
+    if (checked.refusal) return *checked.refusal;
+    OpenedFile file = openRegularFile(checked.path);
+    if (file.error == ENOENT || file.error == ENOTDIR) return succeed();
+    if (file.refusal) return *file.refusal;
+    // The bytes themselves, not the file's times: a file that was only touched, or copied back
+    // as it was, holds nobody's work that a write would lose.
+    g_autoptr(GChecksum) digest = g_checksum_new(G_CHECKSUM_SHA256);
+    std::array<guchar, 65536> chunk{};
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.fd, chunk.data(), chunk.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(file.fd);
+            return fail(readFailure(checked.path, error));
+        }
+        g_checksum_update(digest, chunk.data(), n);
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(file.fd);
+    return succeed(std::to_string(size) + ":" + g_checksum_get_string(digest));
 }
 
 Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {

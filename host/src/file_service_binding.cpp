@@ -1,6 +1,6 @@
 // The file service as the host registers it. Reading and writing files runs on the task
-// runtime; the existence check is one metadata lookup and answers at once on the main thread,
-// which halves its round trip.
+// runtime, and so does the digest of a file's bytes; the existence check is one metadata lookup
+// and answers at once on the main thread, which halves its round trip.
 #include <glib.h>
 
 #include "dayloom/context/operation_names.hpp"
@@ -38,6 +38,7 @@ Service fileServiceFor(Host& host) {
     };
     Service service{std::string(context::services::file), {}};
     service.operations["fileExists"] = atOnce(&fileExists);
+    service.operations["queryFileIdentity"] = inBackground(&queryFileIdentity);
     service.operations["makeDirectory"] = inBackground(&makeDirectory);
     service.operations["loadTextFile"] = inBackground(&loadTextFile);
     service.operations["storeTextFile"] = [admits](const HostCall& call, Reply reply) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "build_variant.hpp"
+#include "close_request.hpp"
 #include "dayloom/context/operation_names.hpp"
 #include "page_channel.hpp"
 #include "page_scheme.hpp"
@@ -108,6 +109,7 @@ bool openMainWindow(Host& host) {
                      G_CALLBACK(onWebProcessTerminated), &host);
     g_signal_connect(host.main.webView, "load-changed", G_CALLBACK(onLoadChanged), &host);
     g_signal_connect(host.main.window, "size-allocate", G_CALLBACK(onSizeAllocate), &host);
+    routeCloseRequestsToPage(host);
     g_signal_connect(host.main.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto& host = *static_cast<Host*>(data);
                          host.main.window = nullptr;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "close_request.hpp"
 #include "dayloom/context/operation_names.hpp"
 #include "main_window.hpp"
 #include "services.hpp"
@@ -111,7 +112,7 @@ Answer beginWindowMove(GtkWindow* window, const nlohmann::json&) {
 }
 
 Answer closeWindow(GtkWindow* window, const nlohmann::json&) {
-    gtk_window_close(window);
+    closeOnThePagesWord(window);
     return succeed();
 }
 

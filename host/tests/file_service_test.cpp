@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -156,9 +161,6 @@ TEST_F(FileServiceTest, LoadFailuresNameThePathAndTheSystemError) {
     EXPECT_EQ(failureText(loadTextFile({{"path", path("missing")}}, kEveryPath)),
               "failed to open file at path: " + path("missing") +
                   " with error: No such file or directory");
-    EXPECT_EQ(
-        failureText(loadTextFile({{"path", folder.string()}}, kEveryPath)),
-        "failed to read file as text at path: " + folder.string() + " with error: Is a directory");
     if (geteuid() != 0) {
         write(path("secret"), "x");
         chmod(path("secret").c_str(), 0);
@@ -287,11 +289,131 @@ TEST_F(FileServiceTest, StoreWritesTheLongestNameTheFolderAccepts) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-TEST_F(FileServiceTest, StoreOnAFolderFailsToOpenAndChangesNothing) {
+TEST_F(FileServiceTest, StoreOnAFolderIsRefusedAndChangesNothing) {
     fs::create_directory(path("dir"));
     EXPECT_EQ(failureText(storeTextFile(storeCall(path("dir"), {'x'}), kEveryPath)),
-              "failed to open file at path: " + path("dir") + " with error: Is a directory");
+              path("dir") + " is not a regular file");
     EXPECT_TRUE(fs::is_directory(path("dir")));
+}
+
+// Each kind of file that is no document, made in the test folder (or found on the system).
+enum class Special { Pipe, Socket, Device, Folder, LinkToPipe };
+
+class SpecialFileTest : public FileServiceTest, public ::testing::WithParamInterface<Special> {
+protected:
+    std::string make() {
+        switch (GetParam()) {
+            case Special::Pipe:
+                EXPECT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+                return path("pipe");
+            case Special::Socket: {
+                const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const std::string name = path("socket");
+                std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name.c_str());
+                EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                close(fd);
+                return name;
+            }
+            case Special::Device:
+                return "/dev/zero";
+            case Special::Folder:
+                fs::create_directory(path("folder"));
+                return path("folder");
+            case Special::LinkToPipe:
+                EXPECT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+                fs::create_symlink(path("pipe"), path("link"));
+                return path("link");
+        }
+        return {};
+    }
+};
+
+// No writer or reader ever comes to the pipe: an operation that opened it for good would wait
+// for ever, and the test with it.
+TEST_P(SpecialFileTest, LoadStoreAndIdentityRefuseItAtOnce) {
+    const std::string special = make();
+    const std::string refusal = special + " is not a regular file";
+    EXPECT_EQ(failureText(loadTextFile({{"path", special}}, kEveryPath)), refusal);
+    EXPECT_EQ(failureText(queryFileIdentity({{"path", special}}, kEveryPath)), refusal);
+    if (GetParam() != Special::Device) {
+        EXPECT_EQ(failureText(storeTextFile(storeCall(special, {'x'}), kEveryPath)), refusal);
+        struct stat info {};
+        ASSERT_EQ(stat(special.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode)) << "the special file is left as it was";
+    }
+}
+
+std::string specialName(const ::testing::TestParamInfo<Special>& info) {
+    constexpr std::array<const char*, 5> names = {"Pipe", "Socket", "Device", "Folder",
+                                                  "LinkToPipe"};
+    return names[static_cast<std::size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(FileService, SpecialFileTest,
+                         ::testing::Values(Special::Pipe, Special::Socket, Special::Device,
+                                           Special::Folder, Special::LinkToPipe),
+                         specialName);
+
+TEST_F(FileServiceTest, EveryOperationRefusesARelativePath) {
+    for (const std::string relative : {"%zz", "doc.json", "./doc.json", ""}) {
+        const std::string text = "path must be absolute: " + relative;
+        const nlohmann::json args = {{"path", relative}};
+        EXPECT_EQ(failureText(fileExists(args, kEveryPath)), text);
+        EXPECT_EQ(failureText(loadTextFile(args, kEveryPath)), text);
+        EXPECT_EQ(failureText(makeDirectory(args, kEveryPath)), text);
+        EXPECT_EQ(failureText(queryFileIdentity(args, kEveryPath)), text);
+        HostCall store = storeCall("", {'x'});
+        store.headers["path"] = relative;
+        EXPECT_EQ(failureText(storeTextFile(store, kEveryPath)), text);
+    }
+    EXPECT_FALSE(fs::exists("%zz")) << "nothing is written into the working folder";
+}
+
+TEST_F(FileServiceTest, StoreThroughADanglingLinkCreatesTheFileItNames) {
+    fs::create_directory(path("real"));
+    fs::create_symlink("real/doc.json", path("relative-link.json"));
+    ASSERT_TRUE(storeTextFile(storeCall(path("relative-link.json"), {'a'}), kEveryPath).ok);
+    EXPECT_TRUE(fs::is_symlink(path("relative-link.json")));
+    EXPECT_EQ(contents(path("real/doc.json")), "a");
+
+    fs::create_symlink(path("relative-link.json"), path("chain.json"));
+    fs::create_symlink(path("elsewhere.json"), path("absolute-link.json"));
+    ASSERT_TRUE(storeTextFile(storeCall(path("chain.json"), {'b'}), kEveryPath).ok);
+    ASSERT_TRUE(storeTextFile(storeCall(path("absolute-link.json"), {'c'}), kEveryPath).ok);
+    EXPECT_TRUE(fs::is_symlink(path("chain.json")));
+    EXPECT_TRUE(fs::is_symlink(path("absolute-link.json")));
+    EXPECT_EQ(contents(path("real/doc.json")), "b");
+    EXPECT_EQ(contents(path("elsewhere.json")), "c");
+}
+
+TEST_F(FileServiceTest, StoreRefusesALinkThatLeadsBackToItself) {
+    fs::create_symlink(path("b.json"), path("a.json"));
+    fs::create_symlink(path("a.json"), path("b.json"));
+    EXPECT_EQ(failureText(storeTextFile(storeCall(path("a.json"), {'x'}), kEveryPath)),
+              "failed to open file at path: " + path("a.json") +
+                  " with error: Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(path("a.json")));
+}
+
+TEST_F(FileServiceTest, IdentityFollowsTheBytesAndIsNullForNothing) {
+    const nlohmann::json args = {{"path", path("doc.json")}};
+    const auto identity = [&] { return queryFileIdentity(args, kEveryPath).value; };
+    EXPECT_EQ(std::get<nlohmann::json>(identity()), nullptr);
+    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'a'}), kEveryPath).ok);
+    const AnswerValue first = identity();
+    EXPECT_EQ(std::get<std::string>(first),
+              "1:ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
+    // A touch, or the same bytes written again, is no change.
+    ASSERT_EQ(utimes(path("doc.json").c_str(), nullptr), 0);
+    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'a'}), kEveryPath).ok);
+    EXPECT_EQ(identity(), first);
+    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'b'}), kEveryPath).ok);
+    EXPECT_NE(identity(), first);
+    EXPECT_EQ(std::get<nlohmann::json>(
+                  queryFileIdentity({{"path", path("none/doc.json")}}, kEveryPath).value),
+              nullptr);
 }
 
 }  // namespace

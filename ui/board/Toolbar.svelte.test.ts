@@ -330,7 +330,9 @@ describe('Toolbar: recent documents', () => {
     // An answer by key leaves the submenu open; a removal checks the rest again.
     expect(submenuEntries(container).length).toBeGreaterThan(0);
     await waitFor(() => expect(checksOf('/plans/here.json')).toBe(checksBefore + (yes ? 1 : 0)));
-    expect(host.operations()).not.toContain('loadTextFile');
+    // Only the settings are read (again, before each of their writes); no document is opened.
+    const reads = host.calls.filter((call) => call.operation === 'loadTextFile');
+    expect(reads.every((call) => call.args.path === settingsPath)).toBe(true);
   });
 
   test.each([

@@ -5,6 +5,9 @@
  */
 import { readJsonFile, writeJsonFile } from './fileIo';
 import { APP_DATA_DIRECTORY, invokeHost, logFailure } from './hostClient';
+import { applyRecentEdit, type RecentEdit } from './recentProjects';
+
+export { MAX_RECENT_PROJECTS } from './recentProjects';
 
 /** The window's outer frame in physical pixels. */
 export interface WindowState {
@@ -23,8 +26,6 @@ export interface AppConfig {
   /** Keys of the settings file that the program does not know are written back unchanged. */
   [key: string]: unknown;
 }
-
-export const MAX_RECENT_PROJECTS = 10;
 
 export const DEFAULT_APP_CONFIG: Readonly<AppConfig> = Object.freeze({
   windowState: null,
@@ -51,10 +52,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 function settingsFromFile(stored: unknown): AppConfig {
   if (!isRecord(stored)) throw new Error(`${SETTINGS_FILE_NAME} does not hold a JSON object`);
   const settings: AppConfig = { ...DEFAULT_APP_CONFIG, ...stored } as AppConfig;
-  const recent: unknown = settings.recentProjects;
-  if (!Array.isArray(recent) || !recent.every((path) => typeof path === 'string')) {
-    settings.recentProjects = [];
-  }
+  settings.recentProjects = recentList(settings.recentProjects) ?? [];
   return settings;
 }
 
@@ -101,19 +99,63 @@ export function getHasOpenedBefore(): boolean {
   return appConfig.hasOpenedBefore;
 }
 
-/** Writes the whole settings once their file's path is known; a failure is only logged. */
-export async function persistAppConfig(): Promise<void> {
-  if (settingsPath === null) return;
+/** A recent list of texts, or null for anything else. */
+function recentList(value: unknown): string[] | null {
+  return Array.isArray(value) && value.every((path) => typeof path === 'string') ? value : null;
+}
+
+/**
+ * The recent list that the settings file holds now, or null when it holds none that can be
+ * read (no file yet, or one that is not JSON): the write then takes this window's own list.
+ */
+async function recentListOnDisk(path: string): Promise<string[] | null> {
   try {
-    await writeJsonFile(settingsPath, appConfig);
-  } catch (error) {
-    logFailure('Failed to persist app config:', error);
+    const stored = await readJsonFile(path);
+    return isRecord(stored) ? recentList(stored.recentProjects) : null;
+  } catch {
+    return null;
   }
+}
+
+function sameList(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((entry, index) => entry === b[index]);
+}
+
+// Writes run one after the other, so each one reads the file after the one before it wrote.
+let writes: Promise<void> = Promise.resolve();
+
+/**
+ * Writes the whole settings once their file's path is known; a failure is only logged. Another
+ * window may have written the file meanwhile, so its recent list is read again just before the
+ * write and `edit` (this window's change of the list, if any) is laid over it.
+ */
+export function persistAppConfig(edit?: RecentEdit): Promise<void> {
+  const write = writes.then(async () => {
+    if (settingsPath === null) return;
+    try {
+      const onDisk = await recentListOnDisk(settingsPath);
+      const merged = onDisk && applyRecentEdit(onDisk, edit);
+      // An unchanged list keeps its identity, so that nothing that shows it runs again.
+      if (merged && !sameList(merged, appConfig.recentProjects)) {
+        appConfig = { ...appConfig, recentProjects: merged };
+      }
+      await writeJsonFile(settingsPath, appConfig);
+    } catch (error) {
+      logFailure('Failed to persist app config:', error);
+    }
+  });
+  writes = write;
+  return write;
 }
 
 function change(patch: Partial<AppConfig>): Promise<void> {
   appConfig = { ...appConfig, ...patch };
   return persistAppConfig();
+}
+
+function changeRecent(edit: RecentEdit): Promise<void> {
+  appConfig = { ...appConfig, recentProjects: applyRecentEdit(appConfig.recentProjects, edit) };
+  return persistAppConfig(edit);
 }
 
 export function saveWindowState(windowState: WindowState): Promise<void> {
@@ -122,17 +164,16 @@ export function saveWindowState(windowState: WindowState): Promise<void> {
 
 /** Puts the path first, without a second entry, keeping at most `MAX_RECENT_PROJECTS`. */
 export function addRecentProject(path: string): Promise<void> {
-  const others = appConfig.recentProjects.filter((entry) => entry !== path);
-  return change({ recentProjects: [path, ...others].slice(0, MAX_RECENT_PROJECTS) });
+  return changeRecent({ put: path });
 }
 
 /** Removes every entry equal to the path; the file is written even when none was. */
 export function removeRecentProject(path: string): Promise<void> {
-  return change({ recentProjects: appConfig.recentProjects.filter((entry) => entry !== path) });
+  return changeRecent({ remove: path });
 }
 
 export function clearRecentProjects(): Promise<void> {
-  return change({ recentProjects: [] });
+  return changeRecent('clear');
 }
 
 export function setHasOpenedBefore(hasOpenedBefore: boolean): Promise<void> {

@@ -208,6 +208,45 @@ describe('recent documents', () => {
   });
 });
 
+describe('two windows sharing the settings file', () => {
+  /** The other window writes its settings: its entry in front of what it read at start. */
+  function otherWindowWrites(recentProjects: string[]): void {
+    const text = JSON.stringify({ windowState: null, recentProjects, hasOpenedBefore: true });
+    host.files.set(SETTINGS, new TextEncoder().encode(text));
+  }
+
+  test.each([
+    [
+      'an opened path',
+      (store: Store) => store.addRecentProject('/mine.json'),
+      ['/mine.json', '/theirs.json', '/both.json'],
+    ],
+    ['a removed path', (store: Store) => store.removeRecentProject('/both.json'), ['/theirs.json']],
+    [
+      'the window geometry',
+      (store: Store) =>
+        store.saveWindowState({ x: 0, y: 0, width: 900, height: 800, maximized: false }),
+      ['/theirs.json', '/both.json'],
+    ],
+  ])(
+    'a write of %s keeps the entries the other window wrote meanwhile',
+    async (_what, write, expected) => {
+      const store = await loadedStore('{"recentProjects":["/both.json"]}');
+      otherWindowWrites(['/theirs.json', '/both.json']);
+      await write(store);
+      expect(JSON.parse(host.text(SETTINGS)!).recentProjects).toEqual(expected);
+      expect(store.getRecentProjects()).toEqual(expected);
+    },
+  );
+
+  test("a settings file that cannot be read again is written from this window's list", async () => {
+    const store = await loadedStore('{"recentProjects":["/both.json"]}');
+    host.files.set(SETTINGS, new TextEncoder().encode('{ not json'));
+    await store.addRecentProject('/mine.json');
+    expect(JSON.parse(host.text(SETTINGS)!).recentProjects).toEqual(['/mine.json', '/both.json']);
+  });
+});
+
 describe('persistAppConfig', () => {
   test('a failed write is logged and the change stays in memory', async () => {
     const store = await loadedStore();

@@ -12,10 +12,11 @@ export interface ConfirmOptions {
 }
 
 /**
- * How a question ended: the user accepted or declined it, or another question took its place
- * before the user answered it.
+ * How a question ended: the user accepted or declined it with its buttons, backed out of it
+ * (Escape, a click beside the box), or another question took its place before the user
+ * answered it.
  */
-export type ConfirmAnswer = 'accepted' | 'declined' | 'replaced';
+export type ConfirmAnswer = 'accepted' | 'declined' | 'dismissed' | 'replaced';
 
 export interface ConfirmRequest {
   isOpen: boolean;
@@ -61,9 +62,18 @@ export function acceptConfirm(): void {
   answer('accepted');
 }
 
-/** Answers false and closes. */
+/** Answers false and closes: the cancel button. */
 export function cancelConfirm(): void {
   answer('declined');
+}
+
+/**
+ * Closes the question as not answered: Escape and a click beside the box. For most questions
+ * that is the same "no" as the cancel button; a question whose cancel button is an action of
+ * its own ("Discard") tells the two apart, so that a stray key never picks it.
+ */
+export function dismissConfirm(): void {
+  answer('dismissed');
 }
 
 function answer(value: ConfirmAnswer): void {

@@ -4,6 +4,7 @@ import {
   askConfirm,
   cancelConfirm,
   confirm,
+  dismissConfirm,
   getConfirmOptions,
   isConfirmOpen,
   resetConfirm,
@@ -17,6 +18,7 @@ describe('confirm', () => {
   test.each([
     ['accept', acceptConfirm, true],
     ['cancel', cancelConfirm, false],
+    ['dismiss', dismissConfirm, false],
   ])('%s answers %s after the question has closed', async (_name, answer, expected) => {
     const answered = confirm(QUESTION).then((value) => ({
       value,
@@ -43,6 +45,7 @@ describe('confirm', () => {
   test.each([
     ['accept', acceptConfirm, 'accepted'],
     ['cancel', cancelConfirm, 'declined'],
+    ['dismiss', dismissConfirm, 'dismissed'],
   ])('askConfirm tells %s (%s) from a replaced question', async (_name, answer, expected) => {
     const first = askConfirm(QUESTION);
     const second = askConfirm({ title: 'Create New', message: 'Discard?' });
@@ -54,6 +57,7 @@ describe('confirm', () => {
   test('an answer without an open question only resets', () => {
     expect(() => acceptConfirm()).not.toThrow();
     expect(() => cancelConfirm()).not.toThrow();
+    expect(() => dismissConfirm()).not.toThrow();
     expect(isConfirmOpen()).toBe(false);
   });
 });

@@ -223,6 +223,87 @@ describe('saveTimetable', () => {
     expect(store.hasUnsavedChanges()).toBe(true);
   });
 
+  describe('a file that someone else wrote since it was opened', () => {
+    const OTHERS = '{"version": 1, "days": ["Theirs"]}';
+
+    async function openedThenChangedElsewhere(): Promise<void> {
+      await files.openTimetableFromPath('/plans/festival.json');
+      makeUnsaved();
+      host.files.set('/plans/festival.json', new TextEncoder().encode(OTHERS));
+    }
+
+    test('Save asks first; "Cancel" keeps the file and the document unsaved', async () => {
+      await openedThenChangedElsewhere();
+      const before = snapshot();
+      const saving = files.saveTimetable();
+      await settle();
+      expect(questions.getConfirmOptions()).toEqual({
+        title: 'File Changed on Disk',
+        message:
+          'festival.json was changed by another program since you opened it. Overwrite it with your version?',
+        confirmText: 'Overwrite',
+        danger: true,
+      });
+      questions.cancelConfirm();
+      expect(await saving).toBe(false);
+      expect(fileText('/plans/festival.json')).toBe(OTHERS);
+      expect(snapshot()).toEqual(before);
+      expect(errors).not.toHaveBeenCalled();
+    });
+
+    test('"Overwrite" writes this version, and the next Save asks nothing', async () => {
+      await openedThenChangedElsewhere();
+      answerNextQuestion(true);
+      expect(await files.saveTimetable()).toBe(true);
+      expect(JSON.parse(fileText('/plans/festival.json')).days).toContain('Day 2');
+      makeUnsaved();
+      store.addDay('Day 3');
+      expect(await files.saveTimetable()).toBe(true);
+      expect(questions.isConfirmOpen()).toBe(false);
+    });
+
+    test('Save As to a chosen path writes without asking', async () => {
+      await openedThenChangedElsewhere();
+      host.dialogAnswers.push('/plans/festival.json');
+      expect(await files.saveTimetable(true)).toBe(true);
+      expect(questions.isConfirmOpen()).toBe(false);
+      expect(JSON.parse(fileText('/plans/festival.json')).days).toContain('Day 2');
+    });
+
+    test('a file removed meanwhile is written again without asking', async () => {
+      await openedThenChangedElsewhere();
+      host.files.delete('/plans/festival.json');
+      expect(await files.saveTimetable()).toBe(true);
+      expect(questions.isConfirmOpen()).toBe(false);
+    });
+
+    test('a file that cannot be inspected is not written over', async () => {
+      await files.openTimetableFromPath('/plans/festival.json');
+      makeUnsaved();
+      host.fail('queryFileIdentity', '/plans/festival.json is not a regular file');
+      expect(await files.saveTimetable()).toBe(false);
+      expect(errors).toHaveBeenCalledWith(
+        'Failed to save JSON:',
+        '/plans/festival.json is not a regular file',
+      );
+      expect(
+        host.calls.some(
+          (call) => call.args.path === '/plans/festival.json' && call.operation === 'storeTextFile',
+        ),
+      ).toBe(false);
+    });
+  });
+
+  test("this window's own quick saves never take each other for someone else's", async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    const saves = ['A', 'B', 'C'].map((day) => {
+      store.addDay(day);
+      return files.saveTimetable();
+    });
+    expect(await Promise.all(saves)).toEqual([true, true, true]);
+    expect(questions.isConfirmOpen()).toBe(false);
+  });
+
   test('a save that ends after another document was opened leaves that document alone', async () => {
     const release = host.hold('storeTextFile');
     host.dialogAnswers.push('/plans/a.json');

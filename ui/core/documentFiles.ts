@@ -7,6 +7,7 @@
 import { addRecentProject } from './appConfigStore.svelte';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
+import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
 import { readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
 import { dayTabs, heldConfig, mendNotes, selectedDay, withDistinctIds } from './openedDocument';
@@ -56,6 +57,20 @@ const LOAD_FILE_QUESTION: ConfirmOptions = {
   danger: true,
 };
 
+/** Asked before a Save would replace what someone else wrote to the document's file. */
+export function fileChangedQuestion(path: string): ConfirmOptions {
+  return {
+    title: 'File Changed on Disk',
+    message: `${fileName(path)} was changed by another program since you opened it. Overwrite it with your version?`,
+    confirmText: 'Overwrite',
+    danger: true,
+  };
+}
+
+function fileName(path: string): string {
+  return path.split(/[/\\]/).pop() ?? path;
+}
+
 // Counts the replacements of the whole document (new, open, import). A save that completes
 // after one must not take the replacing document as saved under its own path.
 let replacements = 0;
@@ -75,7 +90,10 @@ function documentState(): DocumentState {
  * untitled when there is none.
  */
 export function settleReplacedDocument(path: string | null): void {
-  if (path === null) clearCurrentFilePath();
+  if (path === null) {
+    clearCurrentFilePath();
+    rememberFileIdentity('', null);
+  }
   markSaved(path ?? undefined);
   replacements++;
 }
@@ -166,30 +184,57 @@ export async function newTimetable(): Promise<boolean> {
   return true;
 }
 
+// Saves run one after the other from their change check to their noting of what they wrote:
+// a second Ctrl+S must not take the first one's write for someone else's.
+let saves: Promise<unknown> = Promise.resolve();
+
+function oneSaveAtATime<T>(job: () => Promise<T>): Promise<T> {
+  const result = saves.then(job);
+  saves = result.catch(() => undefined);
+  return result;
+}
+
 /**
  * Writes the document to its file; asks for a path with Save As or when it has none. A changed
  * block editor form is saved into the document first; when its checks refuse it, nothing is
- * written.
+ * written. A Save to the document's own path asks first when the file was changed by someone
+ * else since this window opened or saved it; "Cancel" writes nothing.
  */
 export async function saveTimetable(saveAs = false): Promise<boolean> {
   if (!commitPendingEdit()) return false;
   try {
-    let path = getCurrentFilePath();
-    if (saveAs || path === null) {
-      path = await invokeHost('chooseFileToSave', {
-        options: {
-          title: 'Save Timetable',
-          defaultPath: 'timetable.json',
-          filters: [TIMETABLE_FILTER],
-        },
-      });
-      if (!path) return false;
-    }
+    const current = getCurrentFilePath();
+    const chosen = saveAs || current === null;
+    const target = chosen
+      ? await invokeHost('chooseFileToSave', {
+          options: {
+            title: 'Save Timetable',
+            defaultPath: 'timetable.json',
+            filters: [TIMETABLE_FILTER],
+          },
+        })
+      : current;
+    if (!target) return false;
     const replacementsBefore = replacements;
-    const written = documentState();
-    await writeJsonFile(path, { version: 1, ...written });
-    if (replacements === replacementsBefore) markSaved(path, written);
-    await addRecentProject(path);
+    const wrote = await oneSaveAtATime(async () => {
+      if (
+        !chosen &&
+        (await changedOnDisk(target)) &&
+        !(await confirm(fileChangedQuestion(target)))
+      ) {
+        return false;
+      }
+      const written = documentState();
+      await writeJsonFile(target, { version: 1, ...written });
+      const identity = await fileIdentityOf(target).catch(() => null);
+      if (replacements === replacementsBefore) {
+        markSaved(target, written);
+        rememberFileIdentity(target, identity);
+      }
+      return true;
+    });
+    if (!wrote) return false;
+    await addRecentProject(target);
     return true;
   } catch (error) {
     logFailure('Failed to save JSON:', error);
@@ -198,8 +243,11 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
 }
 
 async function loadFromPath(path: string): Promise<void> {
+  // Taken before the read: a write that comes in between makes the next save ask, never pass.
+  const identity = await fileIdentityOf(path);
   applyDocument(await readJsonFile(path));
   settleReplacedDocument(path);
+  rememberFileIdentity(path, identity);
   await addRecentProject(path);
 }
 

@@ -108,6 +108,12 @@ export function installFakeHost(): FakeHost {
         }
         host.files.set(path, (args.bytes as Uint8Array).slice());
         return null;
+      case 'queryFileIdentity': {
+        // Stands for the size and digest: a file written with other bytes, by this page or by
+        // a test playing another program, holds something else.
+        const bytes = host.files.get(path);
+        return bytes ? `content:${new TextDecoder().decode(bytes)}` : null;
+      }
       case 'resolveAppDataDirectory':
         return host.appDataDirectory;
       case 'chooseFileToOpen':

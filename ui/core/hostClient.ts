@@ -31,6 +31,8 @@ export interface HostOperations {
   makeDirectory: { args: { path: string; options: { recursive: boolean } }; result: void };
   loadTextFile: { args: { path: string }; result: Uint8Array };
   storeTextFile: { args: { path: string; bytes: Uint8Array }; result: void };
+  /** What the file at the path holds (its size and a digest of its bytes); null for nothing. */
+  queryFileIdentity: { args: { path: string }; result: string | null };
   resolveAppDataDirectory: { args: { directory: number }; result: string };
   chooseFileToOpen: {
     args: { options: { title: string; multiple: false; filters: FileFilter[] } };
@@ -70,6 +72,7 @@ const SERVICE_OF: { readonly [N in HostOperation]: HostService } = {
   makeDirectory: 'fileService',
   loadTextFile: 'fileService',
   storeTextFile: 'fileService',
+  queryFileIdentity: 'fileService',
   resolveAppDataDirectory: 'pathService',
   chooseFileToOpen: 'dialogService',
   chooseFileToSave: 'dialogService',
@@ -97,6 +100,9 @@ const OPERATION_SEPARATOR = '.';
 
 /** The notification of a change of the main window's size. */
 export const WINDOW_RESIZED_EVENT = 'windowResized';
+
+/** The notification that a close was asked of the main window from outside the page. */
+export const WINDOW_CLOSE_REQUESTED_EVENT = 'windowCloseRequested';
 
 /**
  * The full name that the host's permission set keys an operation by:

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { flushSync } from 'svelte';
 import { describe, expect, test } from 'vitest';
-import { confirm } from '$core/confirmStore.svelte';
+import { askConfirm, confirm } from '$core/confirmStore.svelte';
 import ConfirmDialog from './ConfirmDialog.svelte';
 
 function ask(options: Parameters<typeof confirm>[0]): Promise<boolean> {
@@ -15,7 +15,7 @@ describe('ConfirmDialog', () => {
     const { container } = render(ConfirmDialog);
     expect(container.querySelector('.confirm-dialog')).toBeNull();
     const answer = ask({ title: 'Clear Recent', message: 'Clear all recent projects?' });
-    expect(container.querySelector('.confirm-dialog')?.getAttribute('role')).toBe('alertdialog');
+    expect(container.querySelector('[role="alertdialog"] .confirm-dialog')).not.toBeNull();
     await fireEvent.click(screen.getByText('Cancel'));
     await expect(answer).resolves.toBe(false);
     expect(container.querySelector('.confirm-dialog')).toBeNull();
@@ -56,10 +56,32 @@ describe('ConfirmDialog', () => {
   });
 
   test('a click on the backdrop declines', async () => {
-    const { container } = render(ConfirmDialog);
+    render(ConfirmDialog);
     const answer = ask({ title: 'File Not Found', message: 'Remove it?' });
-    await fireEvent.click(container.querySelector('.confirm-backdrop') as Element);
+    await fireEvent.click(screen.getByRole('alertdialog'));
     await expect(answer).resolves.toBe(false);
+  });
+
+  // "Discard" is an answer of its own: only its button gives it, never a stray key or click.
+  test.each([
+    [
+      'Escape',
+      'dismissed',
+      () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })),
+    ],
+    ['the backdrop', 'dismissed', () => fireEvent.click(screen.getByRole('alertdialog'))],
+    ['the cancel button', 'declined', () => fireEvent.click(screen.getByText('Discard'))],
+  ])('%s answers the close question %s', async (_way, expected, act) => {
+    render(ConfirmDialog);
+    const answer = askConfirm({
+      title: 'Unsaved Changes',
+      message: 'Save before closing?',
+      confirmText: 'Save & Close',
+      cancelText: 'Discard',
+    });
+    flushSync();
+    await act();
+    await expect(answer).resolves.toBe(expected);
   });
 
   test('other keys pass untouched while a question is open', async () => {

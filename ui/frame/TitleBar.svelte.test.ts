@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
 import { flushSync } from 'svelte';
 import { beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { initAppConfig, saveWindowState } from '$core/appConfigStore.svelte';
+import { dismissConfirm, getConfirmOptions } from '$core/confirmStore.svelte';
 import { addTrack, markSaved } from '$core/timetableStore.svelte';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 import TitleBar from './TitleBar.svelte';
@@ -62,6 +63,24 @@ describe('TitleBar', () => {
 
     unmount();
     expect(win.operations().at(-1)).toBe('unsubscribeWindowResized');
+  });
+
+  test("a close asked through the window manager runs the Close button's flow", async () => {
+    const { unmount } = await mounted();
+    addTrack('Stage 9');
+    win.calls = [];
+    win.requestClose();
+    await waitFor(() => expect(getConfirmOptions()?.confirmText).toBe('Save & Close'));
+    dismissConfirm();
+    markSaved();
+    // The backed-out close ends before the next request is taken.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    win.requestClose();
+    await waitFor(() => expect(win.operations().at(-1)).toBe('closeWindow'));
+    unmount();
+    win.calls = [];
+    win.requestClose();
+    expect(win.operations()).toEqual([]);
   });
 
   test('a failed first query ends the mount steps', async () => {

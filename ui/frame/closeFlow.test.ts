@@ -1,6 +1,12 @@
 import { beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { getWindowState, initAppConfig } from '$core/appConfigStore.svelte';
-import { acceptConfirm, cancelConfirm, getConfirmOptions } from '$core/confirmStore.svelte';
+import {
+  acceptConfirm,
+  cancelConfirm,
+  dismissConfirm,
+  getConfirmOptions,
+  isConfirmOpen,
+} from '$core/confirmStore.svelte';
 import { addTrack, hasUnsavedChanges, markSaved } from '$core/timetableStore.svelte';
 import { registerPendingEdit } from '$core/unsavedWork';
 import { newTimetable, openTimetable } from '$core/documentFiles';
@@ -52,6 +58,28 @@ describe('requestClose', () => {
     await closing;
     expect(win.host.operations()).not.toContain('chooseFileToSave');
     expect(win.operations()).toContain('closeWindow');
+  });
+
+  test('Escape or a click beside the question backs out: nothing is saved, lost or closed', async () => {
+    addTrack('Stage 2b');
+    const closing = requestClose();
+    await settle();
+    dismissConfirm();
+    await closing;
+    expect(win.host.operations()).not.toContain('chooseFileToSave');
+    expect(win.operations()).toEqual([]);
+    expect(hasUnsavedChanges()).toBe(true);
+  });
+
+  test('a second request while the question is shown is the same close', async () => {
+    addTrack('Stage 2c');
+    const first = requestClose();
+    await settle();
+    await requestClose();
+    expect(isConfirmOpen()).toBe(true);
+    cancelConfirm();
+    await first;
+    expect(win.operations().filter((name) => name === 'closeWindow')).toHaveLength(1);
   });
 
   test('"Save & Close" with a cancelled save dialog leaves the window open and unsaved', async () => {

@@ -25,21 +25,32 @@ export async function closeSequence(): Promise<void> {
   closeWindow();
 }
 
+// Set while a close runs: its question is shown, its save or its geometry save is under way.
+let closing = false;
+
 /**
- * The close button: with unsaved changes, asks whether to save first. "Save & Close" closes
- * only when the save succeeded; "Discard" closes without saving. A question that another one
- * (Ctrl+N, Ctrl+O) replaced was never answered, so the window stays open as it is.
+ * The close button, and a close asked of the window through the window manager: with unsaved
+ * changes, asks whether to save first. "Save & Close" closes only when the save succeeded;
+ * "Discard" closes without saving. Escape or a click beside the question backs out, and a
+ * question that another one (Ctrl+N, Ctrl+O) replaced was never answered: in both the window
+ * stays open as it is. A request while a close runs is that close's already.
  */
 export async function requestClose(): Promise<void> {
-  if (hasUnsavedWork()) {
-    const answer = await askConfirm({
-      title: 'Unsaved Changes',
-      message: 'You have unsaved changes. Do you want to save before closing?',
-      confirmText: 'Save & Close',
-      cancelText: 'Discard',
-    });
-    if (answer === 'replaced') return;
-    if (answer === 'accepted' && !(await saveTimetable())) return;
+  if (closing) return;
+  closing = true;
+  try {
+    if (hasUnsavedWork()) {
+      const answer = await askConfirm({
+        title: 'Unsaved Changes',
+        message: 'You have unsaved changes. Do you want to save before closing?',
+        confirmText: 'Save & Close',
+        cancelText: 'Discard',
+      });
+      if (answer === 'replaced' || answer === 'dismissed') return;
+      if (answer === 'accepted' && !(await saveTimetable())) return;
+    }
+    await closeSequence();
+  } finally {
+    closing = false;
   }
-  await closeSequence();
 }

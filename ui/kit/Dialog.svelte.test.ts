@@ -62,6 +62,46 @@ describe('Dialog', () => {
   });
 });
 
+describe('Dialog as a question', () => {
+  test('names its role, ids and button texts; Cancel reports before the close', async () => {
+    const { calls, container } = renderDialog({
+      role: 'alertdialog',
+      id: 'confirm',
+      confirmText: 'Save & Close',
+      cancelText: 'Discard',
+      oncancel: () => calls.push('cancel'),
+      animated: false,
+    });
+    const overlay = screen.getByRole('alertdialog');
+    expect(overlay.getAttribute('aria-labelledby')).toBe('confirm-title');
+    expect(overlay.getAttribute('aria-describedby')).toBe('confirm-message');
+    expect(container.querySelector('#confirm-title')?.textContent).toBe('Delete Track');
+    expect(container.querySelector('#confirm-message')?.textContent).toBe('Remove it?');
+    await fireEvent.click(screen.getByText('Discard'));
+    expect(calls).toEqual(['cancel', 'close']);
+    // Without motion it is gone at once.
+    expect(container.querySelector('.dialog-overlay')).toBeNull();
+  });
+
+  test('two dialogs open at once have ids of their own', () => {
+    renderDialog();
+    renderDialog({ title: 'Rename Day' });
+    const titles = [...document.querySelectorAll('.dialog-title')].map((title) => title.id);
+    expect(new Set(titles).size).toBe(2);
+  });
+
+  test.each([
+    ['Escape on the window', 'Escape', () => window],
+    ['Enter inside the box', 'Enter', () => screen.getByText('Remove it?')],
+  ])('%s that something else answered already does not close it', (_case, key, target) => {
+    const { calls } = renderDialog();
+    const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    event.preventDefault();
+    target().dispatchEvent(event);
+    expect(calls).toEqual([]);
+  });
+});
+
 describe('Modal and Dialog together', () => {
   test('Escape on the window closes every open Modal and Dialog at once', async () => {
     const onModalClose = vi.fn();

@@ -19,13 +19,15 @@ struct AllowEntry {
 
 namespace s = services;
 
-constexpr std::array<AllowEntry, 114> allowList{{
+constexpr std::array<AllowEntry, 115> allowList{{
     // The file service: what the pages call, the reading operations of its default group and
     // the names of its two application-directory scope permissions, which no operation bears.
     {s::file, "fileExists", 1},
     {s::file, "makeDirectory", 1},
     {s::file, "loadTextFile", 1},
     {s::file, "storeTextFile", 1},
+    // Tells a save whether its file was changed by someone else since this window read it.
+    {s::file, "queryFileIdentity", 1},
     {s::file, "listDirectory", 1},
     {s::file, "loadBinaryFile", 1},
     {s::file, "beginReadLines", 1},

@@ -28,8 +28,8 @@ const RejectedCall& rejection(const CallDecision& decision) {
 
 }  // namespace
 
-TEST(PermissionSet, Holds114EntriesInNameOrderAndNothingDenied) {
-    EXPECT_EQ(permissions().allowed.size(), 114u);
+TEST(PermissionSet, Holds115EntriesInNameOrderAndNothingDenied) {
+    EXPECT_EQ(permissions().allowed.size(), 115u);
     EXPECT_TRUE(permissions().denied.empty());
     EXPECT_TRUE(std::is_sorted(permissions().allowed.begin(), permissions().allowed.end(),
                                [](const auto& a, const auto& b) { return a.first < b.first; }));
@@ -43,7 +43,7 @@ TEST(PermissionSet, CountsPerService) {
         ++counts[std::string(split->service)];
     }
     std::map<std::string, int> expected{
-        {"fileService", 10}, {"dialogService", 5},   {"pathService", 8},    {"windowService", 35},
+        {"fileService", 11}, {"dialogService", 5},   {"pathService", 8},    {"windowService", 35},
         {"eventService", 4}, {"openerService", 2},   {"appInfoService", 7}, {"imageService", 5},
         {"menuService", 22}, {"resourceService", 1}, {"trayService", 11},   {"webViewService", 4},
     };
@@ -60,7 +60,7 @@ TEST(PermissionSet, GrantsAreForTheMainWindowOnlyWithRepeatsWhereGrantedTwice) {
             EXPECT_TRUE(grant.webViewPatterns.empty());
         }
     }
-    EXPECT_EQ(entriesByGrantCount, (std::map<std::size_t, int>{{1, 80}, {2, 33}, {3, 1}}));
+    EXPECT_EQ(entriesByGrantCount, (std::map<std::size_t, int>{{1, 81}, {2, 33}, {3, 1}}));
     EXPECT_EQ(permissions().allowed.at(std::string(operations::queryMaximized)).size(), 3u);
 }
 
@@ -92,12 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
     PermissionSet, CalledOperation,
     testing::Values(
         operations::fileExists, operations::makeDirectory, operations::loadTextFile,
-        operations::storeTextFile, operations::chooseFileToOpen, operations::chooseFileToSave,
-        operations::hostMessageBox, operations::hostConfirmBox, operations::resolveAppDataDirectory,
-        operations::queryMaximized, operations::queryOuterPosition, operations::queryOuterSize,
-        operations::maximizeWindow, operations::moveWindowTo, operations::resizeWindowTo,
-        operations::beginWindowMove, operations::minimizeWindow, operations::toggleWindowMaximized,
-        operations::closeWindow, operations::showWindowMenu, operations::subscribeWindowResized,
+        operations::storeTextFile, operations::queryFileIdentity, operations::chooseFileToOpen,
+        operations::chooseFileToSave, operations::hostMessageBox, operations::hostConfirmBox,
+        operations::resolveAppDataDirectory, operations::queryMaximized,
+        operations::queryOuterPosition, operations::queryOuterSize, operations::maximizeWindow,
+        operations::moveWindowTo, operations::resizeWindowTo, operations::beginWindowMove,
+        operations::minimizeWindow, operations::toggleWindowMaximized, operations::closeWindow,
+        operations::showWindowMenu, operations::subscribeWindowResized,
         operations::unsubscribeWindowResized, operations::openExternalLink));
 
 TEST(PermissionSet, LoadTextFileFromTheOwnPageReachesTheFileService) {

@@ -18,9 +18,11 @@ export interface WindowHost {
   fail(operation: string, text: string | null): void;
   /** Holds later calls of the operation until the returned function is called. */
   hold(operation: string): () => void;
-  /** Delivers a size notification to every subscribed page callback. */
+  /** Delivers a size notification to every page callback subscribed to it. */
   resize(width: number, height: number): void;
-  /** The names of the calls received. */
+  /** Delivers a close request, as the window manager's Close makes the host send one. */
+  requestClose(): void;
+  /** The names of the calls received; the subscriptions to close requests are left out. */
   operations(): string[];
 }
 
@@ -46,7 +48,7 @@ export function installWindowHost(): WindowHost {
   const failures = new Map<string, string>();
   const holds = createHolds<string>();
   const pageCallbacks = new Map<number, (payload: unknown) => void>();
-  const subscriptions = new Map<number, number>();
+  const subscriptions = new Map<number, { event: string; handler: number }>();
   let nextId = 1;
 
   const fake: WindowHost = {
@@ -60,16 +62,21 @@ export function installWindowHost(): WindowHost {
     hold: holds.hold,
     resize(width, height) {
       fake.window = { ...fake.window, width, height };
-      for (const [eventId, handler] of subscriptions) {
-        pageCallbacks.get(handler)?.({
-          event: 'windowResized',
-          id: eventId,
-          payload: { width, height },
-        });
-      }
+      notify('windowResized', { width, height });
     },
-    operations: () => fake.calls.map((call) => call.operation),
+    requestClose: () => notify('windowCloseRequested', {}),
+    operations: () =>
+      fake.calls
+        .filter((call) => call.args.event !== 'windowCloseRequested')
+        .map((call) => call.operation),
   };
+
+  function notify(event: string, payload: unknown): void {
+    for (const [eventId, subscription] of subscriptions) {
+      if (subscription.event !== event) continue;
+      pageCallbacks.get(subscription.handler)?.({ event, id: eventId, payload });
+    }
+  }
 
   function answer(operation: string, args: Record<string, unknown>): unknown {
     const win = fake.window;
@@ -94,7 +101,8 @@ export function installWindowHost(): WindowHost {
       }
       case 'subscribeWindowResized': {
         const eventId = nextId++;
-        subscriptions.set(eventId, args.handler as number);
+        const event = args.event as string;
+        subscriptions.set(eventId, { event, handler: args.handler as number });
         return eventId;
       }
       case 'unsubscribeWindowResized':

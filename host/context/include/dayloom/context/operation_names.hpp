@@ -35,6 +35,7 @@ inline constexpr std::string_view fileExists = "host:fileService.fileExists";
 inline constexpr std::string_view makeDirectory = "host:fileService.makeDirectory";
 inline constexpr std::string_view loadTextFile = "host:fileService.loadTextFile";
 inline constexpr std::string_view storeTextFile = "host:fileService.storeTextFile";
+inline constexpr std::string_view queryFileIdentity = "host:fileService.queryFileIdentity";
 
 inline constexpr std::string_view chooseFileToOpen = "host:dialogService.chooseFileToOpen";
 inline constexpr std::string_view chooseFileToSave = "host:dialogService.chooseFileToSave";
@@ -67,6 +68,10 @@ inline constexpr std::string_view openExternalLink = "host:openerService.openExt
 
 // The notification that the window service sends when the main window's size changes.
 inline constexpr std::string_view windowResizedEvent = "windowResized";
+
+// The notification that a close was asked of the main window from outside the page (the
+// window manager's Close, Alt+F4); the page answers it with its own close flow.
+inline constexpr std::string_view windowCloseRequestedEvent = "windowCloseRequested";
 
 struct OperationName {
     std::string_view service;
