@@ -26,7 +26,7 @@ describe('TimeField', () => {
 
   test('Enter reads the text before the owner hears the key', async () => {
     const onKey = vi.fn();
-    const { container } = render(BoundTimeField, { initial: '12:00', onKey });
+    const { container } = render(BoundTimeField, { value: '12:00', onKey });
     const input = container.querySelector('input');
     if (!input) throw new Error('no input');
     await fireEvent.input(input, { target: { value: '12am' } });

@@ -25,7 +25,8 @@ export function readTypedTime(text: string): number | null {
   const meridiem = MERIDIEM.exec(lower);
   const parts = clockParts(meridiem ? (meridiem[1] ?? '') : lower);
   if (!parts) return null;
-  let [hours, minutes] = parts;
+  const [typedHours, minutes] = parts;
+  let hours = typedHours;
   if (minutes > 59) return null;
   if (meridiem) {
     // On a 12-hour clock 12 is the first hour of its half of the day.
