@@ -230,16 +230,16 @@ export async function clickText(app, selector, label) {
 }
 
 /**
- * Turns the mouse wheel one notch over the viewport point (x, y): "up", "down" or "left", with
- * Ctrl held when `ctrl` is set. WebDriver's wheel input carries no modifier keys, so the turn
- * goes through the X server (xdotool), as from a real mouse: buttons 4, 5 and 6.
+ * Turns the mouse wheel one notch over the viewport point (x, y): "up", "down", "left" or
+ * "right", with Ctrl held when `ctrl` is set. WebDriver's wheel input carries no modifier keys,
+ * so the turn goes through the X server (xdotool), as from a real mouse: buttons 4 to 7.
  */
 export async function wheelAt(x, y, direction, { ctrl = false } = {}) {
   const id = await focusWindow('Dayloom');
   const geometry = await xdotool('getwindowgeometry', '--shell', id);
   const left = Number(/X=(-?\d+)/.exec(geometry)[1]);
   const top = Number(/Y=(-?\d+)/.exec(geometry)[1]);
-  const button = { up: '4', down: '5', left: '6' }[direction];
+  const button = { up: '4', down: '5', left: '6', right: '7' }[direction];
   // One xdotool run, so the pointer is in place before the turn and Ctrl is let go after it.
   const turn = ctrl ? ['keydown', 'ctrl', 'click', button, 'keyup', 'ctrl'] : ['click', button];
   await xdotool('mousemove', String(Math.round(left + x)), String(Math.round(top + y)), ...turn);

@@ -1,6 +1,6 @@
 // The board on bad or awkward input in the real window, with real pointer and key input: a
 // block so short that its resize handles cover it, hours typed or read far past the last one a
-// window may reach, a resize of a block that lies outside the board window, and a new block
+// window may reach, a block that lies outside the board window, and a new block
 // prepared in the panel while a CSV import takes its track away.
 
 import { test } from 'node:test';
@@ -24,7 +24,6 @@ import {
   focusIn,
   framesDrawn,
   glide,
-  handleBox,
   moveTo,
   openRecent,
   plannerDataHome,
@@ -274,7 +273,7 @@ async function scrollIntoSight(app, find, what) {
   );
 }
 
-test('a block outside a shortened board window is not written by a resize of either edge', async () => {
+test('a block outside a shortened board window is clipped off the board and keeps its times', async () => {
   const { app, path } = await startWithDocument(
     'late.json',
     documentWith({
@@ -295,49 +294,27 @@ test('a block outside a shortened board window is not written by a resize of eit
       'the board from 12:00 to 20:00',
     );
 
-    // The block lies below the board's last hour; its bottom handle is dragged 60 px upwards.
-    const handle = await scrollIntoSight(
+    // The block lies below the board's last hour. At the end of the board nothing of it is
+    // drawn: not over the track's last hour, not in the margin below it, so none of its edges
+    // can be taken hold of there.
+    await scrollIntoSight(
       app,
-      () => handleBox(app, 'Late Set', 'bottom'),
-      'the late block in sight',
+      () => box(app, '.time-marker:last-child'),
+      'the end of the board in sight',
     );
-    const grip = { x: handle.cx, y: handle.cy };
-    await pointer(
-      app,
-      moveTo(grip.x, grip.y),
-      press(),
-      ...glide(grip, { x: grip.x, y: grip.y - 60 }, 6),
+    const column = await box(app, '.track-area');
+    const drawn = await app.runInPage(
+      `const [x, top] = arguments;
+       const hits = [];
+       for (let y = top; y < innerHeight; y += 4) {
+         if (document.elementFromPoint(x, y)?.closest('.time-block')) hits.push(y);
+       }
+       return hits;`,
+      [Math.round(column.cx), Math.round(column.y + column.height - 80)],
     );
-    // The press took the handle: a resize runs, no sweep outline is drawn.
-    await app.waitFor(
-      'document.body.style.cursor === "ns-resize" && !document.querySelector(".create-ghost")',
-    );
-    await pointer(app, release());
-    await framesDrawn(app);
-    assert.equal((await blockTitled(app, 'Late Set')).time, '22:00 - 23:00');
-    // The release ended a drag, not a click, though the block stayed as it was.
-    assert.equal(await editorOpen(app), false);
-
-    // Nor is it stretched back to the board's end when its top handle is dragged a step down.
-    const top = await scrollIntoSight(
-      app,
-      () => handleBox(app, 'Late Set', 'top'),
-      'the late block top in sight',
-    );
-    const topGrip = { x: top.cx, y: top.cy };
-    await pointer(
-      app,
-      moveTo(topGrip.x, topGrip.y),
-      press(),
-      ...glide(topGrip, { x: topGrip.x, y: topGrip.y + 20 }, 4),
-    );
-    await app.waitFor(
-      'document.body.style.cursor === "ns-resize" && !document.querySelector(".create-ghost")',
-    );
-    await pointer(app, release());
-    await framesDrawn(app);
-    assert.equal((await blockTitled(app, 'Late Set')).time, '22:00 - 23:00');
-    assert.equal(await editorOpen(app), false);
+    assert.deepEqual(drawn, []);
+    const late = await blockTitled(app, 'Late Set');
+    assert.ok(late.box.y >= column.y + column.height, JSON.stringify({ late, column }));
 
     await chord(app, KEY.control, 's');
     await waitForTitle(app, 'late.json - DAYLOOM');

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+
+#include "window_sizes.hpp"
 
 namespace dayloom::host {
 namespace {
@@ -123,6 +126,34 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     return FALSE;
 }
 
+// The work area of the monitor a new window opens on, the primary one (else the first): the
+// screen less the desktop's panels. Nothing when the display names no monitor.
+std::optional<WindowSize> monitorWorkArea() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor == nullptr) return std::nullopt;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return WindowSize{area.width, area.height};
+}
+
+// The definition's first size and minimum, fitted to a screen smaller than them.
+void setWindowSizes(GtkWindow* window, const context::WindowConfig& config) {
+    const WindowSizes wanted{{static_cast<int>(config.width), static_cast<int>(config.height)},
+                             {static_cast<int>(config.minWidth.value_or(0)),
+                              static_cast<int>(config.minHeight.value_or(0))}};
+    const WindowSizes sizes = fitToWorkArea(wanted, monitorWorkArea());
+    gtk_window_set_default_size(window, sizes.first.width, sizes.first.height);
+    GdkGeometry limits{};
+    limits.min_width = sizes.minimum.width;
+    limits.min_height = sizes.minimum.height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+}
+
 }  // namespace
 
 GdkEvent* takeSecondaryPress(GtkWindow* window) {
@@ -156,12 +187,7 @@ bool createMainWindow(MainWindow& main, const context::WindowConfig& config,
     gtk_window_set_title(window, config.title.c_str());
     gtk_window_set_decorated(window, config.decorations ? TRUE : FALSE);
     gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
-    gtk_window_set_default_size(window, static_cast<int>(config.width),
-                                static_cast<int>(config.height));
-    GdkGeometry limits{};
-    limits.min_width = static_cast<int>(config.minWidth.value_or(0));
-    limits.min_height = static_cast<int>(config.minHeight.value_or(0));
-    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+    setWindowSizes(window, config);
     gtk_window_set_position(window, config.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
     gtk_window_set_skip_taskbar_hint(window, config.skipTaskbar ? TRUE : FALSE);
     gtk_window_set_accept_focus(window, config.focusable ? TRUE : FALSE);

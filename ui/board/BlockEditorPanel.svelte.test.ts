@@ -276,3 +276,55 @@ describe('the form as unsaved work', () => {
     expect(hasUnsavedWork()).toBe(false);
   });
 });
+
+describe('BlockEditorPanel times as typed', () => {
+  test('times typed in a row are read and saved by Enter in the field', async () => {
+    const { onSave } = mount({ defaultTrackId: 't1', defaultStartMinutes: 780 });
+    await type('Title', 'Talk');
+    await type('Start', '1500');
+    await fireEvent.blur(field('Start'));
+    expect(field('Start').value).toBe('15:00');
+    await type('End', '4pm');
+    await fireEvent.keyDown(field('End'), { key: 'Enter' });
+    expect(onSave).toHaveBeenCalledWith(
+      expect.objectContaining({ startMinutes: 900, endMinutes: 960 }),
+    );
+  });
+
+  test('a time that reads as none stays marked and the save is refused', async () => {
+    const { onSave, panel } = mount({ block: stored });
+    await type('End', 'later');
+    await fireEvent.blur(field('End'));
+    await fireEvent.click(screen.getByText('Save'));
+    expect(field('End').getAttribute('aria-invalid')).toBe('true');
+    expect(errorLine()).toBe('Please enter a complete end time');
+    expect(onSave).not.toHaveBeenCalled();
+    expect(panel.classList.contains('open')).toBe(true);
+  });
+});
+
+describe('BlockEditorPanel focus', () => {
+  test('the control focused when the panel opened takes the focus back when it hides', async () => {
+    const opener = document.createElement('button');
+    document.body.append(opener);
+    opener.focus();
+    const { rerender, onClose } = mount({ open: false, block: stored });
+    await rerender({ open: true });
+    field('Title').focus();
+    await fireEvent.click(screen.getByText('Cancel'));
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+  });
+
+  test('an opener that is gone when the panel hides is left alone', async () => {
+    const opener = document.createElement('button');
+    document.body.append(opener);
+    opener.focus();
+    const { rerender } = mount({ open: false, block: stored });
+    await rerender({ open: true });
+    opener.remove();
+    await fireEvent.click(screen.getByText('Save'));
+    expect(document.activeElement).not.toBe(opener);
+  });
+});

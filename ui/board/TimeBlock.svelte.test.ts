@@ -253,3 +253,31 @@ describe('TimeBlock click guards', () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 });
+
+describe('TimeBlock keys', () => {
+  test.each([['Enter'], [' ']])('%j on the block opens it and is not left to scroll', (key) => {
+    const { element, onClick } = mount();
+    const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    element.dispatchEvent(event);
+    expect(onClick).toHaveBeenCalledWith('b1');
+    expect(event.defaultPrevented).toBe(true);
+  });
+
+  test.each([
+    ['another key', { key: 'a' }],
+    ['Enter with Ctrl', { key: 'Enter', ctrlKey: true }],
+  ])('%s goes on to the page', (_case, init) => {
+    const { element, onClick } = mount();
+    const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+    element.dispatchEvent(event);
+    expect(onClick).not.toHaveBeenCalled();
+    expect(event.defaultPrevented).toBe(false);
+  });
+
+  test('a key on a resize handle does not open the block', () => {
+    const { element, onClick } = mount();
+    const handle = element.querySelector('.resize-handle.top') as HTMLElement;
+    handle.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    expect(onClick).not.toHaveBeenCalled();
+  });
+});

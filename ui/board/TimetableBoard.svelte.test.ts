@@ -117,6 +117,32 @@ describe('TimetableBoard', () => {
     expect(getBlock('long')).toMatchObject({ startMinutes: 780, endMinutes: 840 });
   });
 
+  test.each([
+    ['past the threshold', 160],
+    ['before the threshold', 102],
+  ])('Escape during a move %s: the click of the late release opens nothing', async (_case, y) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'performance'] });
+    try {
+      const { blockElement, onBlockClick, onBlockUpdate } = mount();
+      await fireEvent.mouseDown(blockElement(0), { clientY: 100, button: 0 });
+      await moveTo(y);
+      await escape();
+      // The button is held long after Escape, past every guard the block keeps of its own.
+      vi.advanceTimersByTime(1000);
+      await release();
+      await fireEvent.click(blockElement(0));
+      expect(onBlockClick).not.toHaveBeenCalled();
+      expect(onBlockUpdate).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(0);
+      await fireEvent.mouseDown(blockElement(0), { clientY: 100, button: 0 });
+      await release();
+      await fireEvent.click(blockElement(0));
+      expect(onBlockClick).toHaveBeenCalledExactlyOnceWith('long');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   test('a move into another track lands there, also at a release of the secondary button', async () => {
     const { find, area, blockElement, onBlockUpdate } = mount();
     await fireEvent.mouseDown(blockElement(0), { clientY: 100, button: 0 });

@@ -142,6 +142,11 @@ describe('saveBlockForm times', () => {
       'Time must be between 12:00 and 00:00',
     ],
     ['minutes off the 15-minute step', DEFAULT_WINDOW, '13:07', '14:53', [787, 893]],
+    ['00:00 to 01:00 in 0 to 24', { startHour: 0, endHour: 24 }, '00:00', '01:00', [0, 60]],
+    ['06:00 to 07:00 in 6 to 30', { startHour: 6, endHour: 30 }, '06:00', '07:00', [360, 420]],
+    ['23:00 to 00:00 in 0 to 24', { startHour: 0, endHour: 24 }, '23:00', '00:00', [1380, 1440]],
+    ['05:00 to 06:00 in 6 to 30', { startHour: 6, endHour: 30 }, '05:00', '06:00', [1740, 1800]],
+    ['times typed as people type them', DEFAULT_WINDOW, '1pm', '1430', [780, 870]],
     [
       'an end the next morning in 5 to 30',
       { startHour: 5, endHour: 30 },
@@ -172,6 +177,46 @@ describe('saveBlockForm times', () => {
     expect(minutesOf(result)).toEqual([1740, 1800]);
   });
 
+  test.each([
+    ['0 to 24', { startHour: 0, endHour: 24 }],
+    ['6 to 30', { startHour: 6, endHour: 30 }],
+  ])(
+    'in a window of %s, a block filled at 12:30 and set to the window start saves there',
+    (_case, window) => {
+      const stored = block({ startMinutes: 750, endMinutes: 810 });
+      const start = window.startHour * 60;
+      const edits = {
+        start: `${String(window.startHour).padStart(2, '0')}:00`,
+        end: `${String(window.startHour + 1).padStart(2, '0')}:00`,
+      };
+      expect(minutesOf(saveEdited(stored, edits, window))).toEqual([start, start + 60]);
+    },
+  );
+
+  test.each([
+    ['23:00 to 01:00 of the next day, in 12 to 24', 1380, 1500, DEFAULT_WINDOW],
+    ['23:00 to 01:00 read from CSV as ending before it starts', 1380, 60, DEFAULT_WINDOW],
+    ['10:00 to 11:00, before the window', 600, 660, DEFAULT_WINDOW],
+    ['06:00 to 07:00, before a window of 8 to 18', 360, 420, { startHour: 8, endHour: 18 }],
+  ])('a block from %s keeps its times when they are left alone', (_case, start, end, window) => {
+    const stored = block({ startMinutes: start, endMinutes: end });
+    expect(minutesOf(saveEdited(stored, { title: 'Renamed' }, window))).toEqual([start, end]);
+  });
+
+  test('a block outside the window keeps its times when they are typed again another way', () => {
+    const stored = block({ startMinutes: 600, endMinutes: 660 });
+    expect(minutesOf(saveEdited(stored, { start: '10am', end: '1100' }, DEFAULT_WINDOW))).toEqual([
+      600, 660,
+    ]);
+  });
+
+  test('a block outside the window whose time is changed is checked against the window', () => {
+    const stored = block({ startMinutes: 600, endMinutes: 660 });
+    expect(saveEdited(stored, { end: '11:30' }, DEFAULT_WINDOW)).toEqual({
+      error: 'Time must be between 12:00 and 00:00',
+    });
+  });
+
   test('a block from 13:00 to 01:00 in 12 to 26 saves unchanged', () => {
     const stored = block({ startMinutes: 780, endMinutes: 1500 });
     expect(minutesOf(saveEdited(stored, {}, { startHour: 12, endHour: 26 }))).toEqual([780, 1500]);
@@ -180,7 +225,13 @@ describe('saveBlockForm times', () => {
   test.each([
     ['an emptied start', { start: '' }, 'Please enter a complete start time'],
     ['an emptied end', { end: '' }, 'Please enter a complete end time'],
-    ['a start without minutes', { start: '13' }, 'Please enter a complete start time'],
+    [
+      'a start without minutes after its colon',
+      { start: '13:' },
+      'Please enter a complete start time',
+    ],
+    ['a start with one minute digit', { start: '9:5' }, 'Please enter a complete start time'],
+    ['an end past the last hour', { end: '25:00' }, 'Please enter a complete end time'],
     ['a start that is no number', { start: 'ab:cd' }, 'Please enter a complete start time'],
     ['both emptied', { start: '', end: '' }, 'Please enter a complete start time'],
   ])('%s is refused', (_case, typed, message) => {

@@ -2,9 +2,10 @@
 // and how a filled-in form is checked against the board window and turned into block fields.
 
 import { DEFAULT_BLOCK_DURATION } from '$core/timetableStore.svelte';
-import { formatTime, parseTime, STATUS_COLORS } from '$core/timeUtils';
+import { formatTime, STATUS_COLORS } from '$core/timeUtils';
 import type { Block, BlockFields, BlockStatus, HourRange, Track } from '$core/timetableTypes';
 import type { SelectOption } from '$kit/Select.svelte';
+import { readTypedTime } from '$kit/typedTime';
 
 const DAY_MINUTES = 1440;
 
@@ -102,29 +103,68 @@ export type SaveResult = { fields: BlockFields } | { error: string };
 export const BLOCK_GONE = 'This block no longer exists';
 export const TRACK_GONE = 'The track of this block no longer exists';
 
-/** Whole minutes of a time field, or null while it holds no complete time: `"09:05" → 545`, `"" → null`. */
-function readTime(text: string): number | null {
-  const minutes = parseTime(text);
-  return Number.isInteger(minutes) ? minutes : null;
-}
+/** Which of a block's two times a field holds. */
+type TimeEdge = 'start' | 'end';
 
 /**
  * The day a typed clock time lies on, in a window that reaches midnight or later: of the typed
  * minutes and the same a day later, the one inside the window; when both are (a window longer
  * than a day), the one nearer the minutes the field was filled with; when neither is, a time
- * before the window's start is taken as the next morning. In 12 to 26, 60 → 1500; in 5 to 30,
- * 300 filled from 1740 → 1740.
+ * before the window's start is taken as the next morning. A start at the window's end would
+ * leave the block no room, so for a start the window's end is open: in 0 to 24 a start typed
+ * as 00:00 is 0, never 1440. In 12 to 26, 60 → 1500; in 5 to 30, 300 filled from 1740 → 1740.
  */
-function placeInWindow(typed: number, filled: number, first: number, last: number): number {
+function placeInWindow(
+  typed: number,
+  filled: number,
+  edge: TimeEdge,
+  first: number,
+  last: number,
+): number {
+  const fits = (minutes: number) =>
+    first <= minutes && (edge === 'start' ? minutes < last : minutes <= last);
   const nextDay = typed + DAY_MINUTES;
-  const typedFits = first <= typed && typed <= last;
-  const nextDayFits = first <= nextDay && nextDay <= last;
+  const typedFits = fits(typed);
+  const nextDayFits = fits(nextDay);
   if (typedFits && nextDayFits) {
     return Math.abs(nextDay - filled) < Math.abs(typed - filled) ? nextDay : typed;
   }
   if (typedFits) return typed;
   if (nextDayFits) return nextDay;
   return typed < first ? nextDay : typed;
+}
+
+/** Whether a time field still holds the time it was filled with, however it is written now. */
+function sameTime(typed: string, filled: string): boolean {
+  if (typed === filled) return true;
+  const minutes = readTypedTime(typed);
+  return minutes !== null && minutes === readTypedTime(filled);
+}
+
+/** The typed times placed in the board window, or the message of the first check they fail. */
+function placedTimes(
+  form: BlockForm,
+  filled: FilledForm,
+  boardWindow: HourRange,
+): { startMinutes: number; endMinutes: number } | { error: string } {
+  let startMinutes = readTypedTime(form.start);
+  if (startMinutes === null) return { error: 'Please enter a complete start time' };
+  let endMinutes = readTypedTime(form.end);
+  if (endMinutes === null) return { error: 'Please enter a complete end time' };
+
+  const first = boardWindow.startHour * 60;
+  const last = boardWindow.endHour * 60;
+  if (boardWindow.endHour >= 24) {
+    startMinutes = placeInWindow(startMinutes, filled.startMinutes, 'start', first, last);
+    endMinutes = placeInWindow(endMinutes, filled.endMinutes, 'end', first, last);
+    if (endMinutes <= startMinutes) endMinutes += DAY_MINUTES;
+  }
+
+  if (endMinutes <= startMinutes) return { error: 'End time must be after start time' };
+  if (startMinutes < first || endMinutes > last) {
+    return { error: `Time must be between ${formatTime(first)} and ${formatTime(last)}` };
+  }
+  return { startMinutes, endMinutes };
 }
 
 function trackOf(target: SaveTarget): string | { error: string } {
@@ -139,7 +179,8 @@ function trackOf(target: SaveTarget): string | { error: string } {
 /**
  * Checks a form and builds the fields to save, or answers the message of the first failed check:
  * where the block goes, the title, both times complete, the end after the start, both inside the
- * board window. Times typed before a wrapping window's start are taken as the next morning.
+ * board window. Times typed before a wrapping window's start are taken as the next morning; the
+ * times of a block under edit that were left as they were are kept without a check.
  */
 export function saveBlockForm(
   form: BlockForm,
@@ -153,23 +194,16 @@ export function saveBlockForm(
   const title = form.title.trim();
   if (title === '') return { error: 'Please enter a title' };
 
-  let startMinutes = readTime(form.start);
-  if (startMinutes === null) return { error: 'Please enter a complete start time' };
-  let endMinutes = readTime(form.end);
-  if (endMinutes === null) return { error: 'Please enter a complete end time' };
-
-  const first = boardWindow.startHour * 60;
-  const last = boardWindow.endHour * 60;
-  if (boardWindow.endHour >= 24) {
-    startMinutes = placeInWindow(startMinutes, filled.startMinutes, first, last);
-    endMinutes = placeInWindow(endMinutes, filled.endMinutes, first, last);
-    if (endMinutes <= startMinutes) endMinutes += DAY_MINUTES;
-  }
-
-  if (endMinutes <= startMinutes) return { error: 'End time must be after start time' };
-  if (startMinutes < first || endMinutes > last) {
-    return { error: `Time must be between ${formatTime(first)} and ${formatTime(last)}` };
-  }
+  // A block whose times are left as they were keeps them, wherever it lies: a block outside
+  // the board window (a file edited by hand, or a CSV import that lost the window) must stay
+  // editable, and its times must not move a day on because the window says so.
+  const kept =
+    target.block !== null &&
+    sameTime(form.start, filled.form.start) &&
+    sameTime(form.end, filled.form.end);
+  const times = kept ? filled : placedTimes(form, filled, boardWindow);
+  if ('error' in times) return times;
+  const { startMinutes, endMinutes } = times;
 
   const meta = form.meta.trim();
   // A status read from a file is handed back as it stands, even one the editor does not offer.

@@ -371,8 +371,9 @@ describe('export and import', () => {
     expect(store.getAllBlocks().every((b, i) => b.id !== before[i]!.id)).toBe(true);
     expect(store.getDays()).toEqual(['Friday', 'Saturday']);
     expect(store.getCurrentDay()).toBe('Friday');
+    // The default hours, widened to hold the doors at 10:00.
     expect(store.getConfig()).toEqual({
-      startHour: 12,
+      startHour: 10,
       endHour: 24,
       timeResolution: 15,
       pixelsPerHour: 80,
@@ -613,6 +614,18 @@ describe('export and import', () => {
       ]);
     },
   );
+
+  test.each([
+    ['blocks inside the default hours', ['13:00,14:00', '23:00,00:00'], [12, 24]],
+    ['a block past midnight', ['23:00,01:00'], [12, 25]],
+    ['a block in the morning and one past midnight', ['09:30,10:00', '23:30,01:30'], [9, 26]],
+  ])('%s give the document hours that hold them all', async (_case, times, [start, end]) => {
+    const lines = times.map((t, i) => `Day 1,Main,,Block ${i},${t},planned`);
+    expect(await imported([HEADER, ...lines].join('\n'))).toBe(true);
+    expect(store.getConfig()).toMatchObject({ startHour: start, endHour: end });
+    expect(store.getGlobalTimeRange()).toEqual({ startHour: start, endHour: end });
+    expect(store.hasUnsavedChanges()).toBe(false);
+  });
 
   test('a header "Day" is no day column', async () => {
     expect(await imported('Day,trackName,title,startTime,endTime\nFri,Main,A,9:00,10:00')).toBe(

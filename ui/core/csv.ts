@@ -10,6 +10,7 @@ import { typeCell, type CsvCell } from './csvCells';
 import { settleReplacedDocument } from './documentFiles';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
+import { hoursHolding } from './hoursHolding';
 import { findOverlaps } from './overlapEngine';
 import { formatTime } from './timeUtils';
 import { DEFAULT_CONFIG, getAllBlocks, getTracks, replaceDocument } from './timetableStore.svelte';
@@ -247,7 +248,7 @@ export function documentFromCsv(records: readonly CsvRecord[]): DocumentState {
   });
   const dayList = days.size > 0 ? [...days] : [FIRST_DAY];
   return {
-    config: { ...DEFAULT_CONFIG },
+    config: { ...DEFAULT_CONFIG, ...hoursHolding(blocks, DEFAULT_CONFIG) },
     tracks: [...tracks.values()],
     blocks,
     days: dayList,
