@@ -4,7 +4,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { copyFile, readFile, rm, stat } from "node:fs/promises";
+import { copyFile, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
 import {
   KEY,
@@ -23,11 +23,15 @@ import {
 
 const fixtures = resolve(import.meta.dirname, "../../ui/core/fixtures");
 
-/** Starts the program with the fixture copied into its data folder as its one recent document. */
-async function withRecent(fixture, body) {
+/**
+ * Starts the program with the fixture copied into its data folder as its one recent document;
+ * with `contents`, the document is that text instead.
+ */
+async function withRecent(fixture, body, contents) {
   const dataHome = await plannerDataHome();
   const path = join(dataHome, fixture);
-  await copyFile(join(fixtures, fixture), path);
+  if (contents === undefined) await copyFile(join(fixtures, fixture), path);
+  else await writeFile(path, contents);
   const app = await startPlanner({
     dataHome: await plannerDataHome({ recentProjects: [path] }),
   });
@@ -112,4 +116,28 @@ test("days that only the blocks name get tabs, and each tab shows its blocks", a
       "Sunday's blocks",
     );
   });
+});
+
+test("an end hour of 1e999 opens to a board of the default hours", async () => {
+  // JSON.stringify cannot write 1e999; JSON.parse reads it as Infinity.
+  const document =
+    '{"version":1,"config":{"startHour":9,"endHour":1e999,"timeResolution":15,"pixelsPerHour":80},' +
+    '"tracks":[{"id":"a","name":"Hall","order":0}],"blocks":[],"days":["Day 1"],"currentDay":"Day 1"}';
+  await withRecent(
+    "infinite-hours.json",
+    async (app) => {
+      // The end reads as not set, so the board runs from 9 to the default 24: 16 marks.
+      const labels = await app.runInPage(
+        `return [...document.querySelectorAll('.time-marker')].map((m) => m.textContent.trim())`,
+      );
+      assert.equal(labels.length, 16);
+      assert.equal(labels[0], "09:00");
+      assert.equal(labels.at(-1), "00:00");
+      assert.deepEqual(await hourMarks(app), {
+        height: 15 * 80,
+        gaps: Array(15).fill(80),
+      });
+    },
+    document,
+  );
 });

@@ -10,6 +10,7 @@ import {
   type MockInstance,
 } from 'vitest';
 import { installFakeHost, type FakeHost } from './fakeHost';
+import type { TimetableConfig, Track } from './timetableTypes';
 
 const FESTIVAL = readFileSync(new URL('./fixtures/festival.json', import.meta.url));
 const SPARSE = readFileSync(new URL('./fixtures/sparse.json', import.meta.url), 'utf8');
@@ -568,6 +569,131 @@ describe('applyDocument', () => {
     }
     expect(store.getConfig()).toEqual({ ...store.DEFAULT_CONFIG, ...held });
     expect(store.hasUnsavedChanges()).toBe(false);
+  });
+
+  const friday = (hours: string) => `"dayConfigs":{"Fri":{${hours}}}`;
+
+  /** What a document part opens as. */
+  interface Opened {
+    config?: Partial<TimetableConfig>;
+    tracks?: Track[];
+  }
+
+  test.each<[string, string, Opened, string[]]>([
+    [
+      'an infinite end hour',
+      '"config":{"endHour":1e999}',
+      { config: { endHour: 24 } },
+      ['config.endHour Infinity becomes 24'],
+    ],
+    [
+      'an infinite start hour',
+      '"config":{"startHour":1e999}',
+      { config: { startHour: 12 } },
+      ['config.startHour Infinity becomes 12'],
+    ],
+    [
+      'a start hour of minus infinity',
+      '"config":{"startHour":-1e999,"endHour":20}',
+      { config: { startHour: 12, endHour: 20 } },
+      ['config.startHour -Infinity becomes 12'],
+    ],
+    [
+      'an end hour of 10^6',
+      '"config":{"endHour":1e6}',
+      { config: { endHour: 168 } },
+      ['config.endHour 1000000 becomes 168'],
+    ],
+    [
+      'a start hour of -5',
+      '"config":{"startHour":-5}',
+      { config: { startHour: 0 } },
+      ['config.startHour -5 becomes 0'],
+    ],
+    [
+      'a start and an end of 10^6',
+      '"config":{"startHour":1e6,"endHour":2e6}',
+      { config: { startHour: 168, endHour: 168 } },
+      ['config.startHour 1000000 becomes 168', 'config.endHour 2000000 becomes 168'],
+    ],
+    [
+      "a track's infinite hours",
+      '"tracks":[{"id":"a","name":"A","startHour":-1e999,"endHour":1e999}]',
+      { tracks: [{ id: 'a', name: 'A', startHour: null, endHour: null }] },
+      ['tracks[0].startHour -Infinity becomes null', 'tracks[0].endHour Infinity becomes null'],
+    ],
+    [
+      "a track's hours of -5 and 10^6",
+      '"tracks":[{"id":"a","name":"A","startHour":-5,"endHour":1e6}]',
+      { tracks: [{ id: 'a', name: 'A', startHour: 0, endHour: 168 }] },
+      ['tracks[0].startHour -5 becomes 0', 'tracks[0].endHour 1000000 becomes 168'],
+    ],
+    [
+      "a day's infinite end hour",
+      `"tracks":[{"id":"a","name":"A",${friday('"startHour":9,"endHour":1e999')}}]`,
+      { tracks: [{ id: 'a', name: 'A', dayConfigs: { Fri: { startHour: 9, endHour: null } } }] },
+      ['tracks[0].dayConfigs["Fri"].endHour Infinity becomes null'],
+    ],
+    [
+      "a day's infinite start hour",
+      `"tracks":[{"id":"a","name":"A",${friday('"startHour":1e999')}}]`,
+      { tracks: [{ id: 'a', name: 'A', dayConfigs: { Fri: { startHour: null } } }] },
+      ['tracks[0].dayConfigs["Fri"].startHour Infinity becomes null'],
+    ],
+    [
+      "a day's hours of -5 and 10^6",
+      `"tracks":[{"id":"a","name":"A",${friday('"endHour":1e6,"startHour":-5')}}]`,
+      { tracks: [{ id: 'a', name: 'A', dayConfigs: { Fri: { endHour: 168, startHour: 0 } } }] },
+      [
+        'tracks[0].dayConfigs["Fri"].startHour -5 becomes 0',
+        'tracks[0].dayConfigs["Fri"].endHour 1000000 becomes 168',
+      ],
+    ],
+  ])('%s opens held within the hours the fields accept', async (_, parts, held, notes) => {
+    host.files.set('/plans/x.json', new TextEncoder().encode(`{${parts},"days":["Fri"]}`));
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const tracksBefore = store.getTracks();
+    expect(await files.openTimetableFromPath('/plans/x.json')).toBe(true);
+    expect(errors).not.toHaveBeenCalled();
+    expect(warnings).toHaveBeenCalledWith('Opened document mended:', notes);
+    expect(store.getConfig()).toEqual({ ...store.DEFAULT_CONFIG, ...held.config });
+    expect(store.getTracks()).toStrictEqual(held.tracks ?? tracksBefore);
+    // A held hour keeps its key's place.
+    if (held.tracks) {
+      const [track] = store.getTracks();
+      expect(JSON.stringify(track)).toBe(JSON.stringify(held.tracks[0]));
+    }
+    const range = store.getGlobalTimeRange();
+    expect([range.startHour, range.endHour].every((h) => h >= 0 && h <= 168)).toBe(true);
+    expect(store.hasUnsavedChanges()).toBe(false);
+
+    // The next save writes what was opened.
+    expect(await files.saveTimetable()).toBe(true);
+    const written = JSON.parse(fileText('/plans/x.json'));
+    expect(written.config).toEqual(store.getConfig());
+    expect(written.tracks).toStrictEqual(store.getTracks());
+  });
+
+  test.each<[string, Opened]>([
+    ['a start after the end', { config: { startHour: 20, endHour: 10 } }],
+    ['fractions and the widest window', { config: { startHour: 0.5, endHour: 168 } }],
+    ['a start of 0 and an end of 0', { config: { startHour: 0, endHour: 0 } }],
+    [
+      "tracks' windows as the fields write them",
+      {
+        tracks: [
+          { id: 'a', name: 'A', order: 0, startHour: 30, endHour: 20 },
+          { id: 'b', name: 'B', order: 1, dayConfigs: { Fri: { startHour: 47, endHour: 71 } } },
+          { id: 'c', name: 'C', order: 2, dayConfigs: { Fri: { endHour: 168, startHour: 0 } } },
+        ],
+      },
+    ],
+  ])('%s opens as it stands', async (_, document) => {
+    const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    expect(await open({ ...document, days: ['Fri'] })).toBe(true);
+    expect(warnings).not.toHaveBeenCalled();
+    expect(store.getConfig()).toEqual({ ...store.DEFAULT_CONFIG, ...document.config });
+    if (document.tracks) expect(store.getTracks()).toStrictEqual(document.tracks);
   });
 
   test('a held zoom and step are what the next save writes', async () => {

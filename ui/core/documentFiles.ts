@@ -10,7 +10,14 @@ import { documentProblem } from './documentCheck';
 import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
 import { readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
-import { dayTabs, heldConfig, mendNotes, selectedDay, withDistinctIds } from './openedDocument';
+import {
+  dayTabs,
+  heldConfig,
+  mendNotes,
+  selectedDay,
+  withDistinctIds,
+  withHeldHourTracks,
+} from './openedDocument';
 import {
   addTrack,
   clearCurrentFilePath,
@@ -157,7 +164,7 @@ export function applyDocument(parsed: unknown): void {
   const days = dayTabs(read.days, openedBlocks);
   const opened = {
     config: heldConfig(read.config),
-    tracks: withDistinctIds(read.tracks),
+    tracks: withDistinctIds(withHeldHourTracks(read.tracks)),
     blocks: openedBlocks,
     days,
     currentDay: selectedDay(days, read.currentDay),

@@ -4,22 +4,40 @@
  * new records, so that the document opens and the next save writes the mended values:
  * - a zoom outside the zoom range is held at its nearer end (one that is not finite takes the
  *   default), and a step that is not a finite positive number takes the default;
+ * - an hour of the document, of a track or of a track's day is held within 0 to `MAX_END_HOUR`,
+ *   the hours the program's own fields accept; one that is not finite reads as not set, as null
+ *   does: the document's own hours take their defaults, a track's are written as null;
  * - a repeated block or track id is replaced by a fresh one, so that an edit reaches one record;
  * - every day that a block names gets a tab, and the selected day is one of the tabs.
  */
 import { DEFAULT_CONFIG } from './timetableStore.svelte';
-import type { Block, DocumentState, TimetableConfig, Track } from './timetableTypes';
+import { MAX_END_HOUR } from './timeUtils';
+import type { Block, DayConfig, DocumentState, TimetableConfig, Track } from './timetableTypes';
 import { clampZoom } from './zoomRange';
 
 const FIRST_DAY = 'Day 1';
 
+const HOUR_KEYS = ['startHour', 'endHour'] as const;
+
 /**
- * The configuration with a zoom and a step the board can draw: `pixelsPerHour` 0 → 40, 1e6 →
- * 200, Infinity → 80 (the default); `timeResolution` 0, -15 or Infinity → 15 (the default).
- * The same record when both are fine.
+ * An hour as the program's fields could have written it: -5 → 0, 1e6 → `MAX_END_HOUR`, 9.5 stays;
+ * one that is not finite (Infinity) → null. Every hour of a window costs a mark and a grid line,
+ * and counting up to an infinite one never ends, so the board must never be handed one.
+ */
+function heldHour(hour: number): number | null {
+  return Number.isFinite(hour) ? Math.min(MAX_END_HOUR, Math.max(0, hour)) : null;
+}
+
+/**
+ * The configuration with hours, a zoom and a step the board can draw: `startHour` -5 → 0,
+ * `endHour` 1e6 → 168 and Infinity → 24 (the default); `pixelsPerHour` 0 → 40, 1e6 → 200,
+ * Infinity → 80 (the default); `timeResolution` 0, -15 or Infinity → 15 (the default). The
+ * same record when all are fine.
  */
 export function heldConfig(config: TimetableConfig): TimetableConfig {
-  const { pixelsPerHour, timeResolution } = config;
+  const { startHour, endHour, pixelsPerHour, timeResolution } = config;
+  const start = heldHour(startHour) ?? DEFAULT_CONFIG.startHour;
+  const end = heldHour(endHour) ?? DEFAULT_CONFIG.endHour;
   const zoom = Number.isFinite(pixelsPerHour)
     ? clampZoom(pixelsPerHour)
     : DEFAULT_CONFIG.pixelsPerHour;
@@ -27,8 +45,53 @@ export function heldConfig(config: TimetableConfig): TimetableConfig {
     Number.isFinite(timeResolution) && timeResolution > 0
       ? timeResolution
       : DEFAULT_CONFIG.timeResolution;
-  if (zoom === pixelsPerHour && step === timeResolution) return config;
-  return { ...config, pixelsPerHour: zoom, timeResolution: step };
+  if (start === startHour && end === endHour && zoom === pixelsPerHour && step === timeResolution) {
+    return config;
+  }
+  return { ...config, startHour: start, endHour: end, pixelsPerHour: zoom, timeResolution: step };
+}
+
+/** The record with its set hours held (see `heldHour`), each key in its place; the same record when all are fine. */
+function withHeldHours<Hours extends DayConfig>(hours: Hours): Hours {
+  let held: Hours | null = null;
+  for (const key of HOUR_KEYS) {
+    const hour = hours[key];
+    if (typeof hour !== 'number') continue;
+    const kept = heldHour(hour);
+    if (kept !== hour) held = { ...(held ?? hours), [key]: kept };
+  }
+  return held ?? hours;
+}
+
+function heldTrack(track: Track): Track {
+  const own = withHeldHours(track);
+  const days = track.dayConfigs;
+  if (typeof days !== 'object' || days === null) return own;
+  let changed = false;
+  const entries = Object.entries(days).map(([day, entry]) => {
+    const held = entry === null ? entry : withHeldHours(entry);
+    changed ||= held !== entry;
+    return [day, held] as const;
+  });
+  // Built from entries, so that a day named "__proto__" stays a day and keeps its place.
+  return changed ? { ...own, dayConfigs: Object.fromEntries(entries) } : own;
+}
+
+/**
+ * The tracks with their own hours and their days' hours held as the document's are: a track's
+ * `endHour` 1e6 → 168, its Friday `startHour` -5 → 0, Infinity → null, which reads as not set.
+ * The same list, and the same records, when every hour is fine.
+ */
+export function withHeldHourTracks(tracks: readonly Track[]): readonly Track[] {
+  let mended: Track[] | null = null;
+  for (let i = 0; i < tracks.length; i++) {
+    const track = tracks[i] as Track;
+    const held = heldTrack(track);
+    if (held === track) continue;
+    mended ??= tracks.slice();
+    mended[i] = held;
+  }
+  return mended ?? tracks;
 }
 
 /**
@@ -107,20 +170,56 @@ function addIdNotes(
   }
 }
 
+function addWindowNotes(
+  notes: string[],
+  part: string,
+  read: DayConfig | null,
+  opened: DayConfig | null,
+): void {
+  if (read === opened || read === null || opened === null) return;
+  for (const key of HOUR_KEYS) {
+    if (read[key] !== opened[key])
+      notes.push(`${part}.${key} ${String(read[key])} becomes ${String(opened[key])}`);
+  }
+}
+
+function addTrackHourNotes(
+  notes: string[],
+  read: readonly Track[],
+  opened: readonly Track[],
+): void {
+  // The mending hands back the very list, and the very tracks, when every hour is fine.
+  if (read === opened) return;
+  for (let i = 0; i < read.length; i++) {
+    const was = read[i] as Track;
+    const now = opened[i] as Track;
+    if (was === now) continue;
+    addWindowNotes(notes, `tracks[${i}]`, was, now);
+    const days = was.dayConfigs;
+    if (typeof days !== 'object' || days === null || days === now.dayConfigs) continue;
+    for (const [day, entry] of Object.entries(days)) {
+      const at = `tracks[${i}].dayConfigs[${JSON.stringify(day)}]`;
+      addWindowNotes(notes, at, entry, now.dayConfigs?.[day] ?? null);
+    }
+  }
+}
+
 /**
  * What the mending changed, one line each for the diagnostic console:
- * `config.pixelsPerHour 0 becomes 40`, `blocks[2].id "b" repeats an earlier id; it is now …`,
+ * `config.pixelsPerHour 0 becomes 40`, `tracks[0].endHour Infinity becomes null`,
+ * `blocks[2].id "b" repeats an earlier id; it is now …`,
  * `days lacks "Sat", which blocks name; it gets a tab`, `currentDay "Mon" names no day; "Fri" is
  * selected`. Tabs made from the blocks of a file without days, and the first day selected when
  * the file selects none, are the ordinary way of opening such files and are not noted.
  */
 export function mendNotes(read: ReadDocument, opened: DocumentState): string[] {
   const notes: string[] = [];
-  for (const key of ['pixelsPerHour', 'timeResolution'] as const) {
+  for (const key of [...HOUR_KEYS, 'pixelsPerHour', 'timeResolution'] as const) {
     if (read.config[key] !== opened.config[key]) {
       notes.push(`config.${key} ${String(read.config[key])} becomes ${opened.config[key]}`);
     }
   }
+  addTrackHourNotes(notes, read.tracks, opened.tracks);
   addIdNotes(notes, 'tracks', read.tracks, opened.tracks);
   addIdNotes(notes, 'blocks', read.blocks, opened.blocks);
   if (read.days.length > 0) {

@@ -148,6 +148,22 @@ describe('getHourMarkers', () => {
   test('a start after the end gives none', () => {
     expect(getHourMarkers(window(20, 10))).toEqual([]);
   });
+
+  test.each([
+    [12, Infinity],
+    [-Infinity, 24],
+    [-Infinity, Infinity],
+    [Infinity, Infinity],
+    [NaN, 24],
+  ])('a window from %d to %d gives none instead of counting forever', (start, end) => {
+    expect(getHourMarkers(window(start, end))).toEqual([]);
+  });
+
+  test('an hour too large to count on from gives one mark', () => {
+    expect(getHourMarkers(window(2 ** 53, 2 ** 53 + 4)).map((m) => m.minutes)).toEqual([
+      60 * 2 ** 53,
+    ]);
+  });
 });
 
 describe('board window and track window', () => {

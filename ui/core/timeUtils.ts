@@ -91,11 +91,17 @@ export function clampToDay(minutes: number, config: TimetableConfig): number {
  */
 export const MAX_END_HOUR = 168;
 
-/** One mark per hour, both ends included: 22 to 26 gives 22:00, 23:00, 00:00, 01:00, 02:00. */
+/**
+ * One mark per hour, both ends included: 22 to 26 gives 22:00, 23:00, 00:00, 01:00, 02:00. A
+ * bound that is not finite gives none, since counting up to it would never end.
+ */
 export function getHourMarkers(config: TimetableConfig): HourMarker[] {
   const markers: HourMarker[] = [];
+  if (!Number.isFinite(config.startHour) || !Number.isFinite(config.endHour)) return markers;
   for (let hour = config.startHour; hour <= config.endHour; hour++) {
     markers.push({ label: formatTime(60 * hour), minutes: 60 * hour });
+    // From 2^53 on, adding one no longer moves the hour on.
+    if (hour + 1 === hour) break;
   }
   return markers;
 }
