@@ -599,34 +599,10 @@ describe('applyDocument', () => {
       ['config.startHour -Infinity becomes 12'],
     ],
     [
-      'an end hour of 10^6',
-      '"config":{"endHour":1e6}',
-      { config: { endHour: 168 } },
-      ['config.endHour 1000000 becomes 168'],
-    ],
-    [
-      'a start hour of -5',
-      '"config":{"startHour":-5}',
-      { config: { startHour: 0 } },
-      ['config.startHour -5 becomes 0'],
-    ],
-    [
-      'a start and an end of 10^6',
-      '"config":{"startHour":1e6,"endHour":2e6}',
-      { config: { startHour: 168, endHour: 168 } },
-      ['config.startHour 1000000 becomes 168', 'config.endHour 2000000 becomes 168'],
-    ],
-    [
       "a track's infinite hours",
       '"tracks":[{"id":"a","name":"A","startHour":-1e999,"endHour":1e999}]',
       { tracks: [{ id: 'a', name: 'A', startHour: null, endHour: null }] },
       ['tracks[0].startHour -Infinity becomes null', 'tracks[0].endHour Infinity becomes null'],
-    ],
-    [
-      "a track's hours of -5 and 10^6",
-      '"tracks":[{"id":"a","name":"A","startHour":-5,"endHour":1e6}]',
-      { tracks: [{ id: 'a', name: 'A', startHour: 0, endHour: 168 }] },
-      ['tracks[0].startHour -5 becomes 0', 'tracks[0].endHour 1000000 becomes 168'],
     ],
     [
       "a day's infinite end hour",
@@ -640,16 +616,7 @@ describe('applyDocument', () => {
       { tracks: [{ id: 'a', name: 'A', dayConfigs: { Fri: { startHour: null } } }] },
       ['tracks[0].dayConfigs["Fri"].startHour Infinity becomes null'],
     ],
-    [
-      "a day's hours of -5 and 10^6",
-      `"tracks":[{"id":"a","name":"A",${friday('"endHour":1e6,"startHour":-5')}}]`,
-      { tracks: [{ id: 'a', name: 'A', dayConfigs: { Fri: { endHour: 168, startHour: 0 } } }] },
-      [
-        'tracks[0].dayConfigs["Fri"].startHour -5 becomes 0',
-        'tracks[0].dayConfigs["Fri"].endHour 1000000 becomes 168',
-      ],
-    ],
-  ])('%s opens held within the hours the fields accept', async (_, parts, held, notes) => {
+  ])('%s opens with the hour read as not set', async (_, parts, held, notes) => {
     host.files.set('/plans/x.json', new TextEncoder().encode(`{${parts},"days":["Fri"]}`));
     const warnings = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const tracksBefore = store.getTracks();
@@ -678,6 +645,7 @@ describe('applyDocument', () => {
     ['a start after the end', { config: { startHour: 20, endHour: 10 } }],
     ['fractions and the widest window', { config: { startHour: 0.5, endHour: 168 } }],
     ['a start of 0 and an end of 0', { config: { startHour: 0, endHour: 0 } }],
+    ['a start of -5 and an end of 10^6', { config: { startHour: -5, endHour: 1e6 } }],
     [
       "tracks' windows as the fields write them",
       {
@@ -685,6 +653,7 @@ describe('applyDocument', () => {
           { id: 'a', name: 'A', order: 0, startHour: 30, endHour: 20 },
           { id: 'b', name: 'B', order: 1, dayConfigs: { Fri: { startHour: 47, endHour: 71 } } },
           { id: 'c', name: 'C', order: 2, dayConfigs: { Fri: { endHour: 168, startHour: 0 } } },
+          { id: 'd', name: 'D', order: 3, startHour: -5, endHour: 1e6 },
         ],
       },
     ],

@@ -39,12 +39,12 @@ describe('hours of an opened document', () => {
 
   test('a day named "__proto__" stays a day of its own when its hours are held', () => {
     const [track] = withHeldHourTracks([
-      { id: 'a', name: 'A', dayConfigs: JSON.parse('{"__proto__":{"endHour":1e6},"Fri":{}}') },
+      { id: 'a', name: 'A', dayConfigs: JSON.parse('{"__proto__":{"endHour":1e999},"Fri":{}}') },
     ]);
     const days = track?.dayConfigs ?? {};
     expect(Object.keys(days)).toEqual(['__proto__', 'Fri']);
     expect(Object.getOwnPropertyDescriptor(days, '__proto__')?.value).toStrictEqual({
-      endHour: 168,
+      endHour: null,
     });
     expect(Object.getPrototypeOf(days)).toBe(Object.prototype);
   });

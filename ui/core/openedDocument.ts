@@ -4,14 +4,12 @@
  * new records, so that the document opens and the next save writes the mended values:
  * - a zoom outside the zoom range is held at its nearer end (one that is not finite takes the
  *   default), and a step that is not a finite positive number takes the default;
- * - an hour of the document, of a track or of a track's day is held within 0 to `MAX_END_HOUR`,
- *   the hours the program's own fields accept; one that is not finite reads as not set, as null
- *   does: the document's own hours take their defaults, a track's are written as null;
+ * - an hour of the document, of a track or of a track's day that is not finite reads as not set,
+ *   as null does: the document's own hours take their defaults, a track's are written as null;
  * - a repeated block or track id is replaced by a fresh one, so that an edit reaches one record;
  * - every day that a block names gets a tab, and the selected day is one of the tabs.
  */
 import { DEFAULT_CONFIG } from './timetableStore.svelte';
-import { MAX_END_HOUR } from './timeUtils';
 import type { Block, DayConfig, DocumentState, TimetableConfig, Track } from './timetableTypes';
 import { clampZoom } from './zoomRange';
 
@@ -20,17 +18,17 @@ const FIRST_DAY = 'Day 1';
 const HOUR_KEYS = ['startHour', 'endHour'] as const;
 
 /**
- * An hour as the program's fields could have written it: -5 → 0, 1e6 → `MAX_END_HOUR`, 9.5 stays;
- * one that is not finite (Infinity) → null. Every hour of a window costs a mark and a grid line,
- * and counting up to an infinite one never ends, so the board must never be handed one.
+ * An hour the board can count to: 9.5 and 1e6 stay (the board draws no further than its own
+ * bounds), Infinity → null. Counting the hours of a window up to an infinite one never ends, and
+ * a save would write it as null anyway.
  */
 function heldHour(hour: number): number | null {
-  return Number.isFinite(hour) ? Math.min(MAX_END_HOUR, Math.max(0, hour)) : null;
+  return Number.isFinite(hour) ? hour : null;
 }
 
 /**
- * The configuration with hours, a zoom and a step the board can draw: `startHour` -5 → 0,
- * `endHour` 1e6 → 168 and Infinity → 24 (the default); `pixelsPerHour` 0 → 40, 1e6 → 200,
+ * The configuration with hours, a zoom and a step the board can draw: `endHour` Infinity → 24
+ * (the default), 1e6 stays; `pixelsPerHour` 0 → 40, 1e6 → 200,
  * Infinity → 80 (the default); `timeResolution` 0, -15 or Infinity → 15 (the default). The
  * same record when all are fine.
  */
@@ -79,7 +77,7 @@ function heldTrack(track: Track): Track {
 
 /**
  * The tracks with their own hours and their days' hours held as the document's are: a track's
- * `endHour` 1e6 → 168, its Friday `startHour` -5 → 0, Infinity → null, which reads as not set.
+ * `endHour` or its Friday `startHour` Infinity → null, which reads as not set.
  * The same list, and the same records, when every hour is fine.
  */
 export function withHeldHourTracks(tracks: readonly Track[]): readonly Track[] {
