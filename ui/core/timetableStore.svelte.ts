@@ -291,7 +291,6 @@ function inStoreOrder(parts: Iterable<readonly Block[]>): readonly Block[] {
 /** The blocks of the selected day, in the order they were made. */
 export function getCurrentDayBlocks(): readonly Block[] {
   void listsMade;
-  void blocksChanged;
   const tracksOfDay = lists.get(currentDay);
   return tracksOfDay ? inStoreOrder([...tracksOfDay.values()].map((l) => l.blocks)) : [];
 }
