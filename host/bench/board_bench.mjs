@@ -1,20 +1,31 @@
 // The board at festival scale in the real program (the test build under WebKitWebDriver) and,
-// beside it, the same elements on a bare page in a bare WebKitGTK window of the same engine. For
-// each size it prints the median and 95th percentile of: open to board shown, one resize, move
-// and hover step, the frames per second during a continuous resize, and the web process's
-// resident memory after the open; with the ratio of the program to the bare page.
-// Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes.
+// beside it, the same elements on a bare page in a bare WebKitGTK window of the same engine,
+// with the same containment of the track areas. For each size it prints the median and 95th
+// percentile of: open to board shown, one step of a resize back and forth over one step (the
+// worst case), of a drag that pulls an edge 30 minutes one way, of a move and of a hover, the
+// frame drawn after a resize and after a drag step, the frames per second during a continuous
+// resize, and the web process's resident memory after the open; with the ratio of the program to
+// the bare page. The load average is printed before and after each size, and a size whose step
+// figures moved by more than a third between the first and the second half of their samples is
+// measured again. Then one track holding a pile of blocks at one time is opened beside the same
+// number of blocks that overlap nothing.
+// Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes, and
+// DAYLOOM_BOARD_PILE=0 leaves the pile out.
 
 import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { startProgram, testHostBinary } from '../e2e/harness.mjs';
 import { plannerDataHome, startPlanner } from '../e2e/planner.mjs';
-import { boardDocument, smallDocument } from './board_document.mjs';
+import { boardDocument, pileDocument, smallDocument } from './board_document.mjs';
 import { BARE_PAGE_SCRIPT, MEASURING_SCRIPT } from './board_page_script.mjs';
 
 const SIZES = (process.env.DAYLOOM_BOARD_SIZES ?? '500,5000,20000').split(',').map(Number);
+const PILE = Number(process.env.DAYLOOM_BOARD_PILE ?? 4000);
+const PILE_OPENS = 5;
+/** How often a size whose figures were unsteady is measured again. */
+const REPEATS = 2;
 const STEPS = Number(process.env.DAYLOOM_BOARD_STEPS ?? 60);
 const WARMUP_STEPS = 6;
 const DRIVE_SECONDS = 2;
@@ -137,9 +148,11 @@ function buildBare(app) {
 // steps go in batches, each pressing and letting go again.
 const BATCH = 10;
 
+const KINDS = ['resize', 'drag', 'move', 'hover'];
+
 async function measureGestures(app, result, steps) {
   result.parts = {};
-  for (const kind of ['resize', 'move', 'hover']) {
+  for (const kind of KINDS) {
     const samples = [];
     for (let done = 0; done < steps; done += BATCH) {
       samples.push(
@@ -150,6 +163,7 @@ async function measureGestures(app, result, steps) {
       );
     }
     result[kind] = samples.map((parts) => parts.total);
+    result[`${kind}Frame`] = samples.map((parts) => parts.frame);
     result.parts[kind] = Object.fromEntries(
       ['listeners', 'updates', 'layout'].map((part) => [part, median(samples.map((s) => s[part]))]),
     );
@@ -166,9 +180,10 @@ async function measureGestures(app, result, steps) {
   }
 }
 
-async function measureProgram(size, folder) {
-  const dayBlocks = boardDocument(size).blocks.filter((b) => b.day === 'Day 1').length;
-  const big = join(folder, `board-${size}.json`);
+async function measureProgram(size, folder, { name = `board-${size}.json`, opens, gestures = true } = {}) {
+  const document = JSON.parse(await readFile(join(folder, name), 'utf8'));
+  const dayBlocks = document.blocks.filter((b) => b.day === document.currentDay).length;
+  const big = join(folder, name);
   const small = join(folder, 'small.json');
   const dataHome = await plannerDataHome({ recentProjects: [big, small] });
   const app = await startPlanner({ dataHome });
@@ -178,12 +193,14 @@ async function measureProgram(size, folder) {
     await app.runInPage(MEASURING_SCRIPT);
     result.open.push(await openRecent(app, big, dayBlocks));
     result.memory = await settledMemory(app);
-    for (let i = 1; i < opensFor(size); i++) {
+    for (let i = 1; i < (opens ?? opensFor(size)); i++) {
       await openRecent(app, small, 1);
       result.open.push(await openRecent(app, big, dayBlocks));
     }
-    await settle(app);
-    await measureGestures(app, result, stepsFor(size));
+    if (gestures) {
+      await settle(app);
+      await measureGestures(app, result, stepsFor(size));
+    }
   } finally {
     await app.stop();
     await rm(dataHome, { recursive: true, force: true });
@@ -227,7 +244,10 @@ async function measureBare(size, text) {
 
 const MEASURES = [
   ['open to board shown', 'open', 'ms'],
-  ['resize step', 'resize', 'ms'],
+  ['resize step, +15 min and back', 'resize', 'ms'],
+  ['frame after a resize step', 'resizeFrame', 'ms'],
+  ['drag step, 30 min one way', 'drag', 'ms'],
+  ['frame after a drag step', 'dragFrame', 'ms'],
   ['move step', 'move', 'ms'],
   ['hover step', 'hover', 'ms'],
   ['fps, 2 s resize at 60 moves/s', 'fps', 'fps'],
@@ -264,7 +284,7 @@ function printRows(size, { program, bare }) {
   console.log(
     `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
   );
-  for (const kind of ['resize', 'move', 'hover']) {
+  for (const kind of KINDS) {
     const parts = (of) =>
       Object.entries(of.parts[kind])
         .map(([part, ms]) => `${part} ${ms.toFixed(2)}`)
@@ -275,34 +295,99 @@ function printRows(size, { program, bare }) {
   }
 }
 
+/** The load average of the last minute, five and fifteen minutes, as `uptime` shows it. */
+const loadText = () =>
+  loadavg()
+    .map((load) => load.toFixed(2))
+    .join(', ');
+
+/**
+ * The step measures whose median in the second half of their samples differs from the first
+ * half's by more than a third, as "resize 1.52x"; empty when the figures held steady.
+ */
+function unsteady({ program, bare }) {
+  const moved = [];
+  for (const [side, result] of [
+    ['', program],
+    ['bare ', bare],
+  ]) {
+    for (const key of [...KINDS, 'resizeFrame', 'dragFrame']) {
+      const values = result[key];
+      const half = values.length >> 1;
+      if (half === 0) continue;
+      const [a, b] = [median(values.slice(0, half)), median(values.slice(half))];
+      const ratio = Math.max(a, b) / Math.min(a, b);
+      if (ratio > 4 / 3) moved.push(`${side}${key} ${ratio.toFixed(2)}x`);
+    }
+  }
+  return moved;
+}
+
+const mark = (ok) => (ok ? 'holds' : 'MISSED');
+
 function printTargets(results) {
   const at = results.get(5_000);
   if (!at) return;
+  const own = (key) => median(at.program[key]);
+  const bare = (key) => median(at.bare[key]);
   const lines = ['', 'targets at N = 5000:'];
-  const mark = (ok) => (ok ? 'holds' : 'MISSED');
-  for (const key of ['resize', 'move', 'hover']) {
-    const own = median(at.program[key]);
-    const ratio = own / median(at.bare[key]);
+  const resize = own('resize');
+  lines.push(
+    `  resize step to forced layout at most 2.5 ms and 3x bare: ${resize.toFixed(2)} ms, ${(resize / bare('resize')).toFixed(2)}x  ${mark(resize <= 2.5 && resize / bare('resize') <= 3)}`,
+  );
+  const frame = own('resizeFrame') / bare('resizeFrame');
+  lines.push(
+    `  frame after a resize step at most 1.5x bare: ${own('resizeFrame').toFixed(2)} ms, ${frame.toFixed(2)}x  ${mark(frame <= 1.5)}`,
+  );
+  // The figures before the board read each track's list from the store, on a quiet machine.
+  for (const [key, before] of [
+    ['move', 1.4],
+    ['hover', 1.3],
+  ]) {
     lines.push(
-      `  ${key} step within 2x bare and under 4 ms: ${own.toFixed(2)} ms, ${ratio.toFixed(2)}x  ${mark(ratio <= 2 && own < 4)}`,
+      `  ${key} step no worse than ${before} ms: ${own(key).toFixed(2)} ms  ${mark(own(key) <= before)}`,
     );
   }
-  const fps = median(at.program.fps);
-  lines.push(`  at least 55 fps during the resize: ${fps.toFixed(1)}  ${mark(fps >= 55)}`);
-  const open = median(at.program.open);
-  lines.push(`  open to board shown under 1 s: ${open.toFixed(0)} ms  ${mark(open < 1000)}`);
+  const open = own('open') / bare('open');
+  lines.push(`  open at most 2x bare: ${open.toFixed(2)}x  ${mark(open <= 2)}`);
   const memory = at.program.memory / at.bare.memory;
-  lines.push(`  memory within 1.5x bare: ${memory.toFixed(2)}x  ${mark(memory <= 1.5)}`);
+  lines.push(`  memory at most 1.4x bare: ${memory.toFixed(2)}x  ${mark(memory <= 1.4)}`);
   const large = results.get(20_000);
   if (large) {
-    for (const key of ['resize', 'move', 'hover']) {
-      const growth = median(large.program[key]) / median(at.program[key]);
-      lines.push(
-        `  ${key} step at 20000 at most 4x its cost at 5000: ${growth.toFixed(2)}x  ${mark(growth <= 4)}`,
-      );
-    }
+    const growth = median(large.program.resize) / resize;
+    lines.push(
+      `  resize step at 20000 at most 1.5x its cost at 5000: ${growth.toFixed(2)}x  ${mark(growth <= 1.5)}`,
+    );
   }
   console.log(lines.join('\n'));
+}
+
+/** Opens a pile of blocks at one time in one track, and the same number overlapping nothing. */
+async function measurePile(folder) {
+  console.log('', `load average before the pile of ${PILE}: ${loadText()}`);
+  const rows = [];
+  for (const [label, document] of [
+    ['overlapping nothing', boardDocument(PILE)],
+    ['at one time in one track', pileDocument(PILE)],
+  ]) {
+    const name = `pile-${rows.length}.json`;
+    await writeFile(join(folder, name), JSON.stringify(document, null, 2));
+    const result = await measureProgram(PILE, folder, { name, opens: PILE_OPENS, gestures: false });
+    rows.push({ label, open: median(result.open), memory: result.memory });
+  }
+  const [spread, pile] = rows;
+  for (const row of rows) {
+    console.log(
+      `${cell(PILE, 6)}  blocks ${row.label.padEnd(26)} open ${row.open.toFixed(0).padStart(7)} ms, memory ${row.memory.toFixed(1).padStart(7)} MiB`,
+    );
+  }
+  const open = pile.open / spread.open;
+  const memory = pile.memory / spread.memory;
+  console.log(
+    `  a pile of ${PILE} opens in at most 2x the time of ${PILE} apart: ${open.toFixed(2)}x  ${mark(open <= 2)}`,
+    `\n  and takes at most 1.5x the memory: ${memory.toFixed(2)}x  ${mark(memory <= 1.5)}`,
+    `\nload average after the pile: ${loadText()}`,
+  );
 }
 
 const folder = await mkdtemp(join(tmpdir(), 'dayloom-board-bench-'));
@@ -313,12 +398,27 @@ try {
   for (const size of SIZES) {
     const text = JSON.stringify(boardDocument(size), null, 2);
     await writeFile(join(folder, `board-${size}.json`), text);
-    const program = await measureProgram(size, folder);
-    const bare = await measureBare(size, text);
-    results.set(size, { program, bare });
-    printRows(size, { program, bare });
+    for (let run = 0; ; run++) {
+      console.log(`${cell(size, 6)}  load average before: ${loadText()}`);
+      const program = await measureProgram(size, folder);
+      const bare = await measureBare(size, text);
+      console.log(`${cell(size, 6)}  load average after: ${loadText()}`);
+      results.set(size, { program, bare });
+      const moved = unsteady({ program, bare });
+      if (moved.length === 0 || run === REPEATS) {
+        printRows(size, { program, bare });
+        if (moved.length > 0) {
+          console.log(`${cell(size, 6)}  still unsteady after ${REPEATS} repeats: ${moved.join(', ')}`);
+        }
+        break;
+      }
+      console.log(
+        `${cell(size, 6)}  figures moved by more than a third between halves (${moved.join(', ')}); measuring again`,
+      );
+    }
   }
   printTargets(results);
+  if (PILE > 0) await measurePile(folder);
 } finally {
   await rm(folder, { recursive: true, force: true });
 }

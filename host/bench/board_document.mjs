@@ -112,3 +112,21 @@ export function smallDocument() {
     currentDay: DAYS[0],
   };
 }
+
+/**
+ * The document of `boardDocument(blocksPerDay)` with the first day's blocks all in its middle
+ * track at one time: starts a quarter of an hour apart within an hour, lengths of one to one and
+ * a half hours, so that every block overlaps every other at 10:45.
+ */
+export function pileDocument(blocksPerDay, seed = 1) {
+  const document = boardDocument(blocksPerDay, seed);
+  const middle = document.tracks[document.tracks.length >> 1].id;
+  let i = 0;
+  const blocks = document.blocks.map((block) => {
+    if (block.day !== document.currentDay) return block;
+    const startMinutes = 600 + 15 * (i % 4);
+    const endMinutes = startMinutes + 60 + 15 * (i++ % 3);
+    return { ...block, trackId: middle, startMinutes, endMinutes };
+  });
+  return { ...document, blocks };
+}

@@ -3,7 +3,8 @@
 //
 // A step is timed from the dispatch of one pointer event through the page's own updates
 // (Svelte's run as microtasks after the listeners) to a forced style and layout, read from the
-// element the step changes; between steps a frame is drawn, so no step pays for another's paint.
+// element the step changes; and on to the end of the frame drawn after it, which is what the
+// user waits for. Every step waits for its frame, so no step pays for another's paint.
 // The engine's clock ticks in whole milliseconds, so a step starts on a tick and its end is
 // placed within the last tick by the share of a tick still to spin through.
 
@@ -53,6 +54,36 @@ async function subject() {
 // Each gesture presses, answers the pointer position of its k-th step and the element that
 // step changes, and lets go. Every step lands on a place 15 minutes (20 px) from the last.
 const gestures = {
+  // A drag as a user makes one: the bottom edge of a block pulled 30 minutes down in two steps
+  // and let go there, then the next block's; nothing returns. (The resize below is the worst
+  // case: back and forth over one step, so that every step toggles what a step can toggle.)
+  async drag() {
+    const { area } = await subject();
+    const blocks = [...area.querySelectorAll('.time-block')].sort((a, b) => a.offsetTop - b.offsetTop);
+    let pressed = null;
+    const press = async () => {
+      const block = blocks[1 + (blocksDragged++ % (blocks.length - 1))];
+      block.scrollIntoView({ block: 'center', inline: 'center' });
+      await frameDrawn();
+      const handle = block.querySelector('.resize-handle.bottom');
+      const box = handle.getBoundingClientRect();
+      pressed = { block, x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      mouse(handle, 'mousedown', pressed.x, pressed.y);
+      await frameDrawn();
+    };
+    const release = () => pressed && mouse(targetAt(pressed.x, pressed.y), 'mouseup', pressed.x, pressed.y);
+    return {
+      async before(k) {
+        if (k % 2 !== 0) return;
+        release();
+        await press();
+      },
+      at: (k) => ({ x: pressed.x, y: pressed.y + (k % 2 === 0 ? 20 : 40) }),
+      changed: () => pressed.block,
+      release,
+    };
+  },
+
   async resize() {
     const { block } = await subject();
     const handle = block.querySelector('.resize-handle.bottom');
@@ -104,6 +135,9 @@ const gestures = {
   },
 };
 
+// The blocks dragged so far, over every batch of steps, so that each drag takes a block of its own.
+let blocksDragged = 0;
+
 let spinsPerTick = 0;
 
 /** The time at the start of the next tick of the clock. */
@@ -142,9 +176,11 @@ function calibrate() {
 
 /**
  * One step: dispatch, the page's updates, then style and layout forced by a layout read;
- * answers the whole and its parts: the listeners, the updates after them, style and layout.
+ * answers the whole and its parts: the listeners, the updates after them, style and layout;
+ * and apart from the whole, the time to the end of the frame drawn after the step.
  */
 async function step(gesture, k) {
+  await gesture.before?.(k);
   const { x, y } = gesture.at(k);
   const target = targetAt(x, y);
   const before = gesture.changed()?.getAttribute('style') ?? null;
@@ -156,14 +192,18 @@ async function step(gesture, k) {
     await null;
     element = gesture.changed();
   }
-  if ((element?.getAttribute('style') ?? null) === before) throw new Error('the step changed nothing');
+  if ((element?.getAttribute('style') ?? null) === before) {
+    throw new Error('step ' + k + ' changed nothing at ' + x + ', ' + y + ' over ' + (target.className || target.tagName));
+  }
   const [updated, layingOut] = preciseNow();
   void element.offsetHeight;
   const [ended] = preciseNow();
+  await frameDrawn();
+  const [framed] = preciseNow();
   const listeners = dispatched - started;
   const updates = updated - updating;
   const layout = ended - layingOut;
-  return { total: listeners + updates + layout, listeners, updates, layout };
+  return { total: listeners + updates + layout, listeners, updates, layout, frame: framed - started };
 }
 
 window.boardBench = {
@@ -178,9 +218,10 @@ window.boardBench = {
     const samples = [];
     try {
       for (let k = 0; k < warmup + count; k++) {
-        const parts = await step(gesture, k);
+        const parts = await step(gesture, k).catch((error) => {
+          throw new Error(kind + ': ' + error.message);
+        });
         if (k >= warmup) samples.push(parts);
-        await frameDrawn();
       }
     } finally {
       gesture.release();
@@ -239,7 +280,8 @@ const STYLE = ${'`'}
   .track-column { position: relative; flex: 0 0 240px; width: 240px; background: #1a1a1a; }
   .header-cell { box-sizing: border-box; height: 36px; display: flex; align-items: center; padding: 0 8px;
     border-bottom: 2px solid #fc0; font: 700 10.4px sans-serif; text-transform: uppercase; color: #fc0; }
-  .track-area { position: relative; isolation: isolate; background: #121212; }
+  .track-area { position: relative; isolation: isolate; background: #121212;
+    contain: strict; content-visibility: auto; }
   .grid-line, .hover-preview, .drag-ghost { position: absolute; pointer-events: none; left: 0; right: 0; }
   .grid-line { height: 1px; background: #333; }
   .hover-preview { left: 4px; right: 4px; z-index: 2; box-sizing: border-box; border: 1px dashed #666; height: 80px; }

@@ -50,6 +50,33 @@ describe('TimeBlock drawing', () => {
     expect(texts(element)).toEqual(lines);
   });
 
+  test('a change of size keeps the lines both sizes show', async () => {
+    const { element, rerender } = mount({ block: blockOf(30, { meta: 'Hall A' }) });
+    const [title, time] = [...element.querySelectorAll('.block-content > *')];
+    await rerender({ block: blockOf(90, { meta: 'Hall A' }) });
+    const lines = [...element.querySelectorAll('.block-content > *')];
+    expect(lines.slice(0, 2)).toEqual([title, time]);
+    expect(lines).toHaveLength(3);
+  });
+
+  test('the handles name the times a resize reached when it ends, not at each step', async () => {
+    const { element, rerender } = mount({ block: blockOf(60) });
+    const named = () =>
+      ['top', 'bottom'].map((edge) => {
+        const handle = element.querySelector(`.resize-handle.${edge}`) as HTMLElement;
+        return [handle.getAttribute('aria-valuenow'), handle.getAttribute('aria-valuetext')];
+      });
+    expect(named()).toEqual([
+      ['780', '13:00'],
+      ['840', '14:00'],
+    ]);
+    await rerender({ isResizing: true });
+    await rerender({ block: blockOf(75) });
+    expect(named()[1]).toEqual(['840', '14:00']);
+    await rerender({ isResizing: false });
+    expect(named()[1]).toEqual(['855', '14:15']);
+  });
+
   test('places the block with top, height, column and status colour, in that order', () => {
     const { element } = mount({
       block: blockOf(90, { status: 'confirmed' }),

@@ -1,126 +1,35 @@
-// Overlaps and the column layout of overlapping blocks.
+// Overlaps and the column layout of overlapping blocks, as pure functions: values in, values out,
+// nothing remembered between calls.
 //
-// Both functions work track by track, and a track's result depends only on that track's blocks
-// in their order. The board calls both with the selected day's blocks after every change, which
-// during a resize means at every pointer step, and mostly one track has changed since the last
-// call. So the grouping by track, each track's result and the layout lookup of the last call are
-// remembered and reused for the tracks whose blocks are the same records in the same order
-// (records are never changed in place, see the store). Only the last call's are remembered.
+// Every function works track by track, and a track's result depends only on that track's blocks
+// in their order. The board calls them for one track's list after each change of that list; CSV
+// export calls `findOverlaps` for a whole day. A pile of blocks at one time in one track has as
+// many overlapping pairs as the square of its size, so what the board draws (which blocks are
+// red, where the stripes go, the columns) is computed without visiting the pairs; only
+// `findOverlaps`, whose regions are made of pairs, visits them.
 
-import type { BlockLayout, OverlapRegion, TimedBlock } from './timetableTypes';
+import type { BlockLayout, OverlapRegion, OverlapStretch, TimedBlock } from './timetableTypes';
 
-interface Grouping {
-  groups: readonly (readonly TimedBlock[])[];
-  /** The list the grouping stands for, position by position; the module's own copy. */
-  members: TimedBlock[];
-  /** For each position of the list: its group, and its position in that group. */
-  groupOf: Int32Array;
-  positionOf: Int32Array;
-}
-
-let lastGrouping: Grouping | null = null;
-
-function groupAfresh(blocks: readonly TimedBlock[]): Grouping {
-  const indexOfTrack = new Map<string, number>();
-  const groups: TimedBlock[][] = [];
-  const groupOf = new Int32Array(blocks.length);
-  const positionOf = new Int32Array(blocks.length);
-  for (let i = 0; i < blocks.length; i++) {
-    const block = blocks[i] as TimedBlock;
-    let g = indexOfTrack.get(block.trackId);
-    if (g === undefined) {
-      g = groups.length;
-      indexOfTrack.set(block.trackId, g);
-      groups.push([]);
-    }
-    const group = groups[g] as TimedBlock[];
-    groupOf[i] = g;
-    positionOf[i] = group.length;
-    group.push(block);
+function groupByTrack<T extends TimedBlock>(blocks: readonly T[]): T[][] {
+  const groups = new Map<string, T[]>();
+  for (const block of blocks) {
+    const group = groups.get(block.trackId);
+    if (group) group.push(block);
+    else groups.set(block.trackId, [block]);
   }
-  return { groups, members: blocks.slice(), groupOf, positionOf };
-}
-
-/**
- * The blocks per track, tracks in order of first appearance. When the list holds the blocks of
- * the last grouping, each at its place or replaced by a block of the same track, the last
- * grouping is reused with copies of only the groups that changed; this reads nothing of the
- * blocks that stayed.
- */
-function groupByTrack(blocks: readonly TimedBlock[]): readonly (readonly TimedBlock[])[] {
-  const last = lastGrouping;
-  if (last?.members.length === blocks.length) {
-    const members = last.members;
-    let groups: (readonly TimedBlock[])[] | null = null;
-    let copied: Set<number> | null = null;
-    let reusable = true;
-    for (let i = 0; i < blocks.length; i++) {
-      const block = blocks[i] as TimedBlock;
-      if (members[i] === block) continue;
-      if (block.trackId !== (members[i] as TimedBlock).trackId) {
-        reusable = false;
-        break;
-      }
-      // The groups are shared with remembered results, so a changed group is copied; the
-      // members are this module's own and follow the list in place.
-      const g = last.groupOf[i] as number;
-      groups ??= last.groups.slice();
-      copied ??= new Set();
-      if (!copied.has(g)) {
-        copied.add(g);
-        groups[g] = (groups[g] as readonly TimedBlock[]).slice();
-      }
-      (groups[g] as TimedBlock[])[last.positionOf[i] as number] = block;
-      members[i] = block;
-    }
-    if (reusable) {
-      if (!groups) return last.groups;
-      lastGrouping = { ...last, groups };
-      return groups;
-    }
-  }
-  lastGrouping = groupAfresh(blocks);
-  return lastGrouping.groups;
-}
-
-interface TrackResult<R> {
-  blocks: readonly TimedBlock[];
-  result: R;
-}
-
-function sameBlocks(a: readonly TimedBlock[], b: readonly TimedBlock[]): boolean {
-  if (a === b) return true;
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
-}
-
-/** Runs `compute` per track, reusing the previous call's result of a track whose blocks are unchanged. */
-function perTrack<R>(
-  blocks: readonly TimedBlock[],
-  previous: Map<string, TrackResult<R>>,
-  compute: (group: readonly TimedBlock[]) => R,
-): [R[], Map<string, TrackResult<R>>] {
-  const results: R[] = [];
-  const remembered = new Map<string, TrackResult<R>>();
-  for (const group of groupByTrack(blocks)) {
-    const trackId = (group[0] as TimedBlock).trackId;
-    const before = previous.get(trackId);
-    const result = before && sameBlocks(before.blocks, group) ? before.result : compute(group);
-    remembered.set(trackId, { blocks: group, result });
-    results.push(result);
-  }
-  return [results, remembered];
+  return [...groups.values()];
 }
 
 /**
  * Whether every time of a group is a finite number. Only then does sorting by start give starts
  * that never decrease, so that a scan may stop at the first block starting at or after an end
- * and a free column stays free until it is taken; other groups are compared pair by pair.
+ * and a free column stays free until it is taken.
  */
 function hasFiniteTimes(blocks: readonly TimedBlock[]): boolean {
   return blocks.every((b) => Number.isFinite(b.startMinutes) && Number.isFinite(b.endMinutes));
 }
+
+const isNumber = (b: TimedBlock) => !Number.isNaN(b.startMinutes) && !Number.isNaN(b.endMinutes);
 
 interface RegionUnderConstruction {
   region: OverlapRegion;
@@ -132,7 +41,7 @@ interface RegionUnderConstruction {
  * but for each block only the blocks starting before its end are looked at, and regions are
  * found by their bounds in a map: the cost is the sort plus the overlapping pairs.
  */
-function overlapsOfTrack(group: readonly TimedBlock[]): readonly OverlapRegion[] {
+function overlapsOfTrack(group: readonly TimedBlock[]): OverlapRegion[] {
   const regions: OverlapRegion[] = [];
   const sorted = group.slice().sort((a, b) => a.startMinutes - b.startMinutes);
   const ordered = hasFiniteTimes(sorted);
@@ -170,26 +79,175 @@ function overlapsOfTrack(group: readonly TimedBlock[]): readonly OverlapRegion[]
       }
     }
   }
-  // The regions are handed out again by later calls, so they are frozen.
-  for (const region of regions) {
-    Object.freeze(region.blockIds);
-    Object.freeze(region);
-  }
   return regions;
 }
-
-let previousOverlaps = new Map<string, TrackResult<readonly OverlapRegion[]>>();
 
 /**
  * The stretches where blocks of one track overlap, per track in order of first appearance:
  * blocks of 600–720, 660–780 and 690–840 give 660–720, 690–720 and 690–780. Touching blocks do
- * not overlap, and `day` is not looked at, so pass the blocks of one day. The regions are frozen:
- * later calls hand the unchanged ones out again.
+ * not overlap, and `day` is not looked at, so pass the blocks of one day. The cost grows with the
+ * overlapping pairs; the board draws `overlapStretches` and marks `overlappingIds` instead.
  */
 export function findOverlaps(blocks: readonly TimedBlock[]): OverlapRegion[] {
-  const [perGroup, remembered] = perTrack(blocks, previousOverlaps, overlapsOfTrack);
-  previousOverlaps = remembered;
-  return perGroup.flat();
+  return groupByTrack(blocks).flatMap(overlapsOfTrack);
+}
+
+/** A tree of counts over positions 1…size, for prefix sums in logarithmic time. */
+class CountTree {
+  private readonly counts: Int32Array;
+
+  constructor(size: number) {
+    this.counts = new Int32Array(size + 1);
+  }
+
+  add(position: number): void {
+    for (let i = position; i < this.counts.length; i += i & -i) this.counts[i]! += 1;
+  }
+
+  /** How many were added at positions 1…position. */
+  sum(position: number): number {
+    let total = 0;
+    for (let i = position; i > 0; i -= i & -i) total += this.counts[i]!;
+    return total;
+  }
+}
+
+/** How many of the sorted values are at or below the value. */
+function countAtOrBelow(sorted: readonly number[], value: number): number {
+  let low = 0;
+  let high = sorted.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if ((sorted[middle] as number) <= value) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/** How many of the sorted values are below the value. */
+function countBelow(sorted: readonly number[], value: number): number {
+  let low = 0;
+  let high = sorted.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if ((sorted[middle] as number) < value) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+const ascending = (a: number, b: number) => a - b;
+
+function distinctSorted(values: readonly number[]): number[] {
+  const sorted = values.slice().sort(ascending);
+  return sorted.filter((value, i) => i === 0 || value !== sorted[i - 1]);
+}
+
+/**
+ * For each query (X, Y), how many points (x, y) have x < X and y ≤ Y: the points are added in
+ * order of x while the queries are answered in order of X. No value may be NaN.
+ */
+function countLowerLeft(
+  xs: readonly number[],
+  ys: readonly number[],
+  queryXs: readonly number[],
+  queryYs: readonly number[],
+): Int32Array {
+  const levels = distinctSorted(ys);
+  const tree = new CountTree(levels.length);
+  const points = xs.map((_, i) => i).sort((a, b) => (xs[a] as number) - (xs[b] as number));
+  const queries = queryXs
+    .map((_, i) => i)
+    .sort((a, b) => (queryXs[a] as number) - (queryXs[b] as number));
+  const answers = new Int32Array(queryXs.length);
+  let added = 0;
+  for (const q of queries) {
+    const limit = queryXs[q] as number;
+    while (added < points.length && (xs[points[added] as number] as number) < limit) {
+      const p = points[added++] as number;
+      tree.add(countBelow(levels, ys[p] as number) + 1);
+    }
+    answers[q] = tree.sum(countAtOrBelow(levels, queryYs[q] as number));
+  }
+  return answers;
+}
+
+/**
+ * For each block of one track, how many other blocks of the track it overlaps: the blocks
+ * starting before its end, less those of them ending at or before its start.
+ */
+function overlapCounts(group: readonly TimedBlock[]): Int32Array {
+  const starts = group.map((b) => b.startMinutes);
+  const ends = group.map((b) => b.endMinutes);
+  const sortedStarts = starts.slice().sort(ascending);
+  const endedBefore = countLowerLeft(starts, ends, ends, starts);
+  return Int32Array.from(group, (block, i) => {
+    const startingBefore = countBelow(sortedStarts, block.endMinutes);
+    // The block itself is among them when it is longer than nothing.
+    const itself = block.startMinutes < block.endMinutes ? 1 : 0;
+    return startingBefore - (endedBefore[i] as number) - itself;
+  });
+}
+
+/**
+ * The ids of the blocks that overlap another block of their track, the blocks that
+ * `findOverlaps` names in its regions: of 600–660, 630–690 and 700–720 in one track, the first
+ * two. The cost is a sort, however many blocks pile up at one time.
+ */
+export function overlappingIds(blocks: readonly TimedBlock[]): Set<string> {
+  const ids = new Set<string>();
+  for (const group of groupByTrack(blocks)) {
+    // A time that is not a number overlaps nothing.
+    const timed = group.filter(isNumber);
+    const counts = overlapCounts(timed);
+    timed.forEach((block, i) => {
+      if ((counts[i] as number) > 0) ids.add(block.id);
+    });
+  }
+  return ids;
+}
+
+/**
+ * The stretches of time in which two or more blocks of one track overlap, per track in order of
+ * first appearance, each as long as it runs unbroken: blocks of 600–720, 660–780 and 690–840
+ * give one stretch, 660–780. Together they cover what the regions of `findOverlaps` cover,
+ * where those regions are longer than nothing.
+ */
+export function overlapStretches(blocks: readonly TimedBlock[]): OverlapStretch[] {
+  const stretches: OverlapStretch[] = [];
+  for (const group of groupByTrack(blocks)) {
+    // A region that a block of no length (or less) takes part in has no length either.
+    const spans = group.filter((b) => b.startMinutes < b.endMinutes);
+    const starts = spans.map((b) => b.startMinutes).sort(ascending);
+    const ends = spans.map((b) => b.endMinutes).sort(ascending);
+    let running = 0;
+    let from = 0;
+    let s = 0;
+    let e = 0;
+    while (s < starts.length) {
+      // All that happens at one minute at once, so stretches that touch come out as one.
+      const at = Math.min(starts[s] as number, ends[e] as number);
+      const before = running;
+      while (e < ends.length && ends[e] === at) {
+        running--;
+        e++;
+      }
+      while (s < starts.length && starts[s] === at) {
+        running++;
+        s++;
+      }
+      if (before < 2 && running >= 2) from = at;
+      if (before >= 2 && running < 2) {
+        stretches.push({ trackId: group[0]!.trackId, startMinutes: from, endMinutes: at });
+      }
+    }
+    // Past the last start only ends remain; a stretch still open ends when one block is left.
+    if (running >= 2) {
+      const until = ends[ends.length - 2] as number;
+      stretches.push({ trackId: group[0]!.trackId, startMinutes: from, endMinutes: until });
+    }
+  }
+  return stretches;
 }
 
 /** A binary min-heap of numbers with a payload, enough for the column search below. */
@@ -286,38 +344,19 @@ function byStartThenLonger(a: TimedBlock, b: TimedBlock): number {
 }
 
 /**
- * The layouts of one track, one entry per block in sorted order. The totals are computed in list
- * order as a plain pairwise pass would, but each block's overlapping neighbours come from one
- * scan over the blocks sorted by start, so the cost is the sort plus the overlapping pairs.
+ * The totals of a track by visiting every overlapping pair: the rule as it stands, for a track
+ * that holds what only a hand-written document can (repeated ids, ends before starts, times that
+ * are not numbers). Blocks that share an id share one layout slot.
  */
-function layoutsOfTrack(group: readonly TimedBlock[]): readonly BlockLayout[] {
+function pairwiseTotals(
+  group: readonly TimedBlock[],
+  order: readonly number[],
+  ordered: boolean,
+  slot: readonly number[],
+  columnOfSlot: readonly number[],
+  totalOfSlot: number[],
+): void {
   const count = group.length;
-  const order: number[] = [];
-  for (let i = 0; i < count; i++) order.push(i);
-  order.sort((x, y) => byStartThenLonger(group[x] as TimedBlock, group[y] as TimedBlock));
-  const sorted = order.map((i) => group[i] as TimedBlock);
-  const ordered = hasFiniteTimes(sorted);
-  const sortedColumns = assignColumns(sorted, ordered);
-
-  // Layouts are recorded per id, so blocks that share an id share one layout, the one of the
-  // last of them in sorted order, exactly as a map from id to layout filled in that order.
-  const slotOfId = new Map<string, number>();
-  const slot: number[] = [];
-  for (const block of group) {
-    let s = slotOfId.get(block.id);
-    if (s === undefined) {
-      s = slotOfId.size;
-      slotOfId.set(block.id, s);
-    }
-    slot.push(s);
-  }
-  const columnOfSlot: number[] = new Array<number>(slotOfId.size).fill(0);
-  const totalOfSlot: number[] = new Array<number>(slotOfId.size).fill(1);
-  for (let p = 0; p < count; p++) {
-    columnOfSlot[slot[order[p] as number] as number] = sortedColumns[p] as number;
-  }
-
-  // Neighbours: for each pair found by the forward scan, both ends learn of each other.
   const neighbours: (number[] | undefined)[] = new Array<number[] | undefined>(count).fill(
     undefined,
   );
@@ -334,7 +373,6 @@ function layoutsOfTrack(group: readonly TimedBlock[]): readonly BlockLayout[] {
       (neighbours[ui] ??= []).push(vi);
     }
   }
-
   const seenInVisit: number[] = new Array<number>(count).fill(-1);
   for (let vi = 0; vi < count; vi++) {
     const near = neighbours[vi];
@@ -354,6 +392,163 @@ function layoutsOfTrack(group: readonly TimedBlock[]): readonly BlockLayout[] {
       if ((totalOfSlot[s] as number) < distinct) totalOfSlot[s] = distinct;
     }
   }
+}
+
+/**
+ * How many distinct columns each block sees: itself and the blocks it overlaps. In a column the
+ * blocks follow each other in time, so the blocks of a column that overlap a block form one run;
+ * a column is counted once by counting only the first block of its run, the one whose
+ * predecessor in the column ended at or before the block's start. Needs finite times, ends not
+ * before starts and one block per id.
+ */
+function columnsSeen(
+  group: readonly TimedBlock[],
+  order: readonly number[],
+  sortedColumns: readonly number[],
+): Int32Array {
+  const count = group.length;
+  const previousEnd = new Array<number>(count);
+  const lastEndOfColumn: number[] = [];
+  for (let p = 0; p < count; p++) {
+    const i = order[p] as number;
+    const column = sortedColumns[p] as number;
+    previousEnd[i] = lastEndOfColumn[column] ?? -Infinity;
+    lastEndOfColumn[column] = (group[i] as TimedBlock).endMinutes;
+  }
+  const starts = group.map((b) => b.startMinutes);
+  const ends = group.map((b) => b.endMinutes);
+  // Blocks starting before v's end whose predecessor ended by v's start, less those of them that
+  // themselves ended by v's start: the first block of every run that overlaps v, and v.
+  const firstOfRun = countLowerLeft(starts, previousEnd, ends, starts);
+  const endedBefore = countLowerLeft(starts, ends, ends, starts);
+  return Int32Array.from(group, (block, i) => {
+    const seen = (firstOfRun[i] as number) - (endedBefore[i] as number);
+    // A block of no length does not start before its own end, so it counts itself here.
+    return block.startMinutes === block.endMinutes ? seen + 1 : seen;
+  });
+}
+
+/** A tree of maxima over positions 1…size that can be emptied again position by position. */
+class MaxTree {
+  private readonly maxima: Int32Array;
+  private readonly touched: number[] = [];
+
+  constructor(size: number) {
+    this.maxima = new Int32Array(size + 1);
+  }
+
+  raise(position: number, value: number): void {
+    for (let i = position; i < this.maxima.length; i += i & -i) {
+      if (this.maxima[i]! < value) {
+        if (this.maxima[i] === 0) this.touched.push(i);
+        this.maxima[i] = value;
+      }
+    }
+  }
+
+  /** The largest value raised at positions 1…position, 0 when none. */
+  max(position: number): number {
+    let best = 0;
+    for (let i = position; i > 0; i -= i & -i) best = Math.max(best, this.maxima[i]!);
+    return best;
+  }
+
+  clear(): void {
+    for (const i of this.touched) this.maxima[i] = 0;
+    this.touched.length = 0;
+  }
+}
+
+/**
+ * The totals of a track in list order: a block's own count replaces what came before, and every
+ * later block that overlaps it raises it to that block's count. So a block ends with the largest
+ * count among itself and the overlapping blocks after it in the list, found by splitting the
+ * list in halves: each block of a first half takes the largest count of the blocks of the second
+ * half that start before its end and end after its start.
+ */
+function totalsInListOrder(group: readonly TimedBlock[], seen: Int32Array): Int32Array {
+  const totals = Int32Array.from(seen, (g) => (g >= 2 ? g : 1));
+  const ends = distinctSorted(group.map((b) => b.endMinutes));
+  const tree = new MaxTree(ends.length);
+  // Ends are entered from the largest down, so that "ends after" is a prefix of the tree.
+  const endPosition = (minutes: number) => ends.length - countBelow(ends, minutes);
+  const after = (minutes: number) => ends.length - countAtOrBelow(ends, minutes);
+  const byStart = (a: number, b: number) =>
+    (group[a] as TimedBlock).startMinutes - (group[b] as TimedBlock).startMinutes;
+  const byEnd = (a: number, b: number) =>
+    (group[a] as TimedBlock).endMinutes - (group[b] as TimedBlock).endMinutes;
+  const overlapping = (i: number) => (seen[i] as number) >= 2;
+  const split = (low: number, high: number): void => {
+    if (high - low < 2) return;
+    const middle = (low + high) >> 1;
+    split(low, middle);
+    split(middle, high);
+    const later: number[] = [];
+    const earlier: number[] = [];
+    for (let i = middle; i < high; i++) if (overlapping(i)) later.push(i);
+    for (let i = low; i < middle; i++) if (overlapping(i)) earlier.push(i);
+    if (later.length === 0 || earlier.length === 0) return;
+    later.sort(byStart);
+    earlier.sort(byEnd);
+    let entered = 0;
+    for (const u of earlier) {
+      const block = group[u] as TimedBlock;
+      while (
+        entered < later.length &&
+        (group[later[entered] as number] as TimedBlock).startMinutes < block.endMinutes
+      ) {
+        const v = later[entered++] as number;
+        tree.raise(endPosition((group[v] as TimedBlock).endMinutes), seen[v] as number);
+      }
+      const best = tree.max(after(block.startMinutes));
+      if (best > (totals[u] as number)) totals[u] = best;
+    }
+    tree.clear();
+  };
+  split(0, group.length);
+  return totals;
+}
+
+/**
+ * The layouts of one track, one entry per block in sorted order. Blocks that share an id share
+ * one layout, the one of the last of them in sorted order, exactly as a map from id to layout
+ * filled in that order.
+ */
+function layoutsOfTrack(group: readonly TimedBlock[]): BlockLayout[] {
+  const count = group.length;
+  const order: number[] = [];
+  for (let i = 0; i < count; i++) order.push(i);
+  order.sort((x, y) => byStartThenLonger(group[x] as TimedBlock, group[y] as TimedBlock));
+  const sorted = order.map((i) => group[i] as TimedBlock);
+  const ordered = hasFiniteTimes(sorted);
+  const sortedColumns = assignColumns(sorted, ordered);
+
+  const slotOfId = new Map<string, number>();
+  const slot: number[] = [];
+  for (const block of group) {
+    let s = slotOfId.get(block.id);
+    if (s === undefined) {
+      s = slotOfId.size;
+      slotOfId.set(block.id, s);
+    }
+    slot.push(s);
+  }
+  const columnOfSlot: number[] = new Array<number>(slotOfId.size).fill(0);
+  for (let p = 0; p < count; p++) {
+    columnOfSlot[slot[order[p] as number] as number] = sortedColumns[p] as number;
+  }
+
+  let totalOfSlot: ArrayLike<number>;
+  const regular =
+    ordered && slotOfId.size === count && group.every((b) => b.startMinutes <= b.endMinutes);
+  if (regular) {
+    // One block per id: slots are list positions.
+    totalOfSlot = totalsInListOrder(group, columnsSeen(group, order, sortedColumns));
+  } else {
+    const totals = new Array<number>(slotOfId.size).fill(1);
+    pairwiseTotals(group, order, ordered, slot, columnOfSlot, totals);
+    totalOfSlot = totals;
+  }
 
   const layoutOfSlot = columnOfSlot.map((column, s): BlockLayout => ({
     blockId: '',
@@ -365,195 +560,21 @@ function layoutsOfTrack(group: readonly TimedBlock[]): readonly BlockLayout[] {
     layout.blockId = block.id;
     return layout;
   });
-  // The layouts are handed out again by later calls, so they are frozen.
+  // Readers trust records never to change once handed out.
   for (const layout of layoutOfSlot) Object.freeze(layout);
   return layouts;
 }
 
-/** A hash of the id into `buckets` (a power of two) small maps. */
-function bucketOf(id: string, buckets: number): number {
-  if (typeof id !== 'string') return 0;
-  // The last characters of an id vary the most (ids are random UUIDs).
-  let hash = id.length;
-  for (let i = Math.max(0, id.length - 4); i < id.length; i++)
-    hash = (hash * 31 + id.charCodeAt(i)) | 0;
-  return hash & (buckets - 1);
-}
-
-/** Enough small maps for a handful of layouts each. */
-function bucketCountFor(layouts: number): number {
-  let buckets = 16;
-  while (buckets < layouts / 4 && buckets < 8192) buckets *= 2;
-  return buckets;
-}
-
-function copyOf<K, V>(map: ReadonlyMap<K, V> | undefined): Map<K, V> {
-  const copy = new Map<K, V>();
-  map?.forEach((value, key) => copy.set(key, value));
-  return copy;
-}
-
 /**
- * The layouts of a day's blocks, read like a map from block id to layout, in the order of a
- * map filled track by track with each track's blocks in sorted order.
- *
- * One map holding every block of a busy day would have to be built afresh at every pointer step
- * of a resize. The layouts are instead spread over many small maps by a hash of the id, and a
- * new lookup shares with the last one every small map that no changed track touches. The
- * ordered map is built only when the layouts are iterated.
+ * Side-by-side columns for overlapping blocks, by block id, track by track with each track's
+ * blocks in sorted order. Touching blocks share a column; two identical blocks take columns 0
+ * and 1 of 2. The totals depend on the order of the list: a block's own count replaces what
+ * blocks before it raised, blocks after it may raise it again.
  */
-class BlockLayoutMap implements ReadonlyMap<string, BlockLayout> {
-  private ordered: Map<string, BlockLayout> | undefined;
-
-  constructor(
-    readonly perTrack: readonly (readonly BlockLayout[])[],
-    readonly buckets: readonly (ReadonlyMap<string, BlockLayout> | undefined)[],
-  ) {}
-
-  get(id: string): BlockLayout | undefined {
-    return this.buckets[bucketOf(id, this.buckets.length)]?.get(id);
+export function calculateBlockLayouts(blocks: readonly TimedBlock[]): Map<string, BlockLayout> {
+  const layouts = new Map<string, BlockLayout>();
+  for (const group of groupByTrack(blocks)) {
+    for (const layout of layoutsOfTrack(group)) layouts.set(layout.blockId, layout);
   }
-
-  has(id: string): boolean {
-    return this.buckets[bucketOf(id, this.buckets.length)]?.has(id) ?? false;
-  }
-
-  get size(): number {
-    return this.inOrder().size;
-  }
-
-  forEach(
-    callback: (value: BlockLayout, key: string, map: ReadonlyMap<string, BlockLayout>) => void,
-    thisArg?: unknown,
-  ): void {
-    this.inOrder().forEach((value, key) => callback.call(thisArg, value, key, this));
-  }
-
-  entries(): MapIterator<[string, BlockLayout]> {
-    return this.inOrder().entries();
-  }
-
-  keys(): MapIterator<string> {
-    return this.inOrder().keys();
-  }
-
-  values(): MapIterator<BlockLayout> {
-    return this.inOrder().values();
-  }
-
-  [Symbol.iterator](): MapIterator<[string, BlockLayout]> {
-    return this.entries();
-  }
-
-  private inOrder(): Map<string, BlockLayout> {
-    if (!this.ordered) {
-      this.ordered = new Map();
-      for (const layouts of this.perTrack) {
-        for (const layout of layouts) this.ordered.set(layout.blockId, layout);
-      }
-    }
-    return this.ordered;
-  }
-}
-
-/** Small maps for all layouts; null when an id stands in two tracks, where the later track's wins. */
-function bucketsAfresh(perTrack: readonly (readonly BlockLayout[])[]): {
-  buckets: (Map<string, BlockLayout> | undefined)[];
-  uniqueIds: boolean;
-} {
-  const count = bucketCountFor(perTrack.reduce((sum, layouts) => sum + layouts.length, 0));
-  const buckets = new Array<Map<string, BlockLayout> | undefined>(count).fill(undefined);
-  let uniqueIds = true;
-  for (const layouts of perTrack) {
-    for (const layout of layouts) {
-      const b = bucketOf(layout.blockId, count);
-      const bucket = (buckets[b] ??= new Map());
-      const known = bucket.get(layout.blockId);
-      // Within one track the layouts of one id are one record; across tracks they are not.
-      if (known && known !== layout) uniqueIds = false;
-      bucket.set(layout.blockId, layout);
-    }
-  }
-  return { buckets, uniqueIds };
-}
-
-/** How many changed tracks are patched into the last lookup before it is built afresh. */
-const MAX_PATCHED_TRACKS = 16;
-
-/**
- * The last lookup with the layouts of the changed tracks replaced, or null when that cannot be
- * done exactly: too many changes, or an id that stands in more than one track.
- */
-function patchedBuckets(
-  last: {
-    perTrack: readonly (readonly BlockLayout[])[];
-    buckets: readonly (ReadonlyMap<string, BlockLayout> | undefined)[];
-  },
-  perTrack: readonly (readonly BlockLayout[])[],
-): (ReadonlyMap<string, BlockLayout> | undefined)[] | null {
-  if (last.perTrack.length !== perTrack.length) return null;
-  const changed: number[] = [];
-  for (let g = 0; g < perTrack.length; g++) {
-    if (perTrack[g] !== last.perTrack[g]) {
-      changed.push(g);
-      if (changed.length > MAX_PATCHED_TRACKS) return null;
-    }
-  }
-  const buckets = last.buckets.slice();
-  const copies = new Map<number, Map<string, BlockLayout>>();
-  const writable = (id: string) => {
-    const b = bucketOf(id, buckets.length);
-    let copy = copies.get(b);
-    if (!copy) {
-      copy = copyOf(buckets[b]);
-      copies.set(b, copy);
-      buckets[b] = copy;
-    }
-    return copy;
-  };
-  for (const g of changed) {
-    for (const layout of last.perTrack[g] as readonly BlockLayout[]) {
-      writable(layout.blockId).delete(layout.blockId);
-    }
-  }
-  for (const g of changed) {
-    for (const layout of perTrack[g] as readonly BlockLayout[]) {
-      const bucket = writable(layout.blockId);
-      const known = bucket.get(layout.blockId);
-      if (known && known !== layout) return null;
-      bucket.set(layout.blockId, layout);
-    }
-  }
-  return buckets;
-}
-
-let lastLookup: {
-  perTrack: readonly (readonly BlockLayout[])[];
-  buckets: readonly (ReadonlyMap<string, BlockLayout> | undefined)[];
-} | null = null;
-
-let previousLayouts = new Map<string, TrackResult<readonly BlockLayout[]>>();
-
-/**
- * Side-by-side columns for overlapping blocks, read by block id. Touching blocks share a column;
- * two identical blocks take columns 0 and 1 of 2. The totals depend on the order of the list:
- * a block's own count replaces what blocks before it raised, blocks after it may raise it again.
- * The layouts are frozen: later calls hand the unchanged ones out again.
- */
-export function calculateBlockLayouts(
-  blocks: readonly TimedBlock[],
-): ReadonlyMap<string, BlockLayout> {
-  const [perGroup, remembered] = perTrack(blocks, previousLayouts, layoutsOfTrack);
-  previousLayouts = remembered;
-  let buckets = lastLookup ? patchedBuckets(lastLookup, perGroup) : null;
-  if (!buckets) {
-    const fresh = bucketsAfresh(perGroup);
-    buckets = fresh.buckets;
-    // A lookup where an id stands in two tracks is never patched: which layout wins depends on
-    // the order of the tracks, which only a fresh fill reproduces.
-    lastLookup = fresh.uniqueIds ? { perTrack: perGroup, buckets } : null;
-  } else {
-    lastLookup = { perTrack: perGroup, buckets };
-  }
-  return new BlockLayoutMap(perGroup, buckets);
+  return layouts;
 }

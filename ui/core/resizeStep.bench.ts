@@ -1,8 +1,9 @@
 // One pointer step of a resize on the board, as the board and the title bar pay for it: the
-// store's block update, the overlaps and the column layout of the selected day's blocks, and the
-// unsaved-changes check; once with the program's own code and once with the pairwise reference
-// and a whole-document serialisation. Prints the median step of each and their ratio, and apart
-// from the step the median time of building the selected day's block list between its parts.
+// store's block update, the resized track's list, what its column derives from it (the blocks
+// that overlap, the stretches of overlap, the columns) and the unsaved-changes check; once with
+// the program's own code and once with the pairwise reference over the selected day's blocks and
+// a whole-document serialisation, as a board without a per-track index would. Prints the median
+// step of each and their ratio.
 
 import { afterAll, bench, describe } from 'vitest';
 import {
@@ -14,7 +15,7 @@ import {
 import { benchmarkDocument } from './scheduleFixtures';
 import * as store from './timetableStore.svelte';
 import type { Block, DocumentState } from './timetableTypes';
-import { calculateBlockLayouts, findOverlaps } from './overlapEngine';
+import { calculateBlockLayouts, overlappingIds, overlapStretches } from './overlapEngine';
 
 const SIZES = [1_000, 5_000, 20_000];
 const OPTIONS = { time: 3000, warmupTime: 500, warmupIterations: 5 };
@@ -86,15 +87,12 @@ for (const size of SIZES) {
         }
         const started = performance.now();
         store.updateBlock(resized.id, { endMinutes: nextEnd(resized, implementationSteps++) });
-        const listing = performance.now();
-        const dayBlocks = store.getCurrentDayBlocks();
-        const listed = performance.now();
-        findOverlaps(dayBlocks);
-        calculateBlockLayouts(dayBlocks);
+        const trackBlocks = store.getTrackDayBlocks(document.currentDay, resized.trackId);
+        overlappingIds(trackBlocks);
+        overlapStretches(trackBlocks);
+        calculateBlockLayouts(trackBlocks);
         store.hasUnsavedChanges();
-        const ended = performance.now();
-        record(`implementation ${size}`, ended - started - (listed - listing));
-        record(`day list ${size}`, listed - listing);
+        record(`implementation ${size}`, performance.now() - started);
       },
       OPTIONS,
     );
@@ -112,13 +110,11 @@ for (const size of SIZES) {
         referenceBlocks = updateBlockReference(referenceBlocks, resized.id, {
           endMinutes: nextEnd(resized, referenceSteps++),
         });
-        const listing = performance.now();
         const dayBlocks = referenceBlocks.filter((b) => b.day === document.currentDay);
-        const listed = performance.now();
         findOverlapsReference(dayBlocks);
         calculateBlockLayoutsReference(dayBlocks);
         void (serialiseDocument({ ...document, blocks: referenceBlocks }) !== referenceSaved);
-        record(`reference ${size}`, performance.now() - started - (listed - listing));
+        record(`reference ${size}`, performance.now() - started);
       },
       OPTIONS,
     );
@@ -130,17 +126,16 @@ afterAll(() => {
   const ms = (value: number, width: number) => `${value.toFixed(3)} ms`.padStart(width);
   const lines = [
     '',
-    'Median time of one resize step (updateBlock + findOverlaps + calculateBlockLayouts + hasUnsavedChanges)',
-    `${'blocks/day'.padStart(10)}${'implementation'.padStart(16)}${'reference'.padStart(14)}${'ratio'.padStart(9)}${'day list, apart'.padStart(18)}`,
+    'Median time of one resize step (updateBlock + the track list + overlappingIds + overlapStretches + calculateBlockLayouts + hasUnsavedChanges)',
+    `${'blocks/day'.padStart(10)}${'implementation'.padStart(16)}${'reference'.padStart(14)}${'ratio'.padStart(9)}`,
   ];
   const own = new Map<number, number>();
   for (const size of SIZES) {
     const step = median(samples.get(`implementation ${size}`) ?? [NaN]);
     const reference = median(samples.get(`reference ${size}`) ?? [NaN]);
-    const list = median(samples.get(`day list ${size}`) ?? [NaN]);
     own.set(size, step);
     lines.push(
-      `${String(size).padStart(10)}${ms(step, 16)}${ms(reference, 14)}${`${(reference / step).toFixed(1)}x`.padStart(9)}${ms(list, 18)}`,
+      `${String(size).padStart(10)}${ms(step, 16)}${ms(reference, 14)}${`${(reference / step).toFixed(1)}x`.padStart(9)}`,
     );
   }
   const growth = (own.get(20_000) ?? NaN) / (own.get(5_000) ?? NaN);

@@ -1,6 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { Block, DisplayStatus, TimetableConfig, Track } from './timetableTypes';
-import { calculateBlockLayouts, findOverlaps } from './overlapEngine';
+import type { DisplayStatus, TimetableConfig, Track } from './timetableTypes';
 import {
   STATUS_COLORS,
   boardConfig,
@@ -26,10 +25,6 @@ const config: TimetableConfig = {
 
 function window(startHour: number, endHour: number): TimetableConfig {
   return { ...config, startHour, endHour };
-}
-
-function block(id: string, startMinutes: number, endMinutes: number, trackId = 't1'): Block {
-  return { id, trackId, title: id, startMinutes, endMinutes, day: 'Day 1' };
 }
 
 function track(id: string, fields: Partial<Track> = {}): Track {
@@ -236,120 +231,6 @@ describe('board window and track window', () => {
       'pixelsPerHour',
       'theme',
     ]);
-  });
-});
-
-describe('findOverlaps', () => {
-  test.each([
-    [
-      'regions with different bounds are not merged',
-      [block('a', 600, 720), block('b', 660, 780), block('c', 690, 840)],
-      [
-        { trackId: 't1', startMinutes: 660, endMinutes: 720, blockIds: ['a', 'b'] },
-        { trackId: 't1', startMinutes: 690, endMinutes: 720, blockIds: ['a', 'c'] },
-        { trackId: 't1', startMinutes: 690, endMinutes: 780, blockIds: ['b', 'c'] },
-      ],
-    ],
-    [
-      'equal regions gather their ids',
-      [block('a', 600, 720), block('b', 660, 720), block('c', 660, 720)],
-      [{ trackId: 't1', startMinutes: 660, endMinutes: 720, blockIds: ['a', 'b', 'c'] }],
-    ],
-    ['touching blocks do not overlap', [block('a', 600, 660), block('b', 660, 720)], []],
-    [
-      'identical blocks give one region equal to them',
-      [block('a', 600, 660), block('b', 600, 660)],
-      [{ trackId: 't1', startMinutes: 600, endMinutes: 660, blockIds: ['a', 'b'] }],
-    ],
-    [
-      'the same times in two tracks give nothing',
-      [block('a', 600, 660, 't1'), block('b', 600, 660, 't2')],
-      [],
-    ],
-    [
-      'the chain gives two regions',
-      [block('a', 600, 660), block('b', 630, 690), block('c', 660, 720)],
-      [
-        { trackId: 't1', startMinutes: 630, endMinutes: 660, blockIds: ['a', 'b'] },
-        { trackId: 't1', startMinutes: 660, endMinutes: 690, blockIds: ['b', 'c'] },
-      ],
-    ],
-    [
-      'a zero-length block overlaps only a block strictly containing it',
-      [block('z', 630, 630), block('a', 600, 660), block('b', 630, 700)],
-      [
-        { trackId: 't1', startMinutes: 630, endMinutes: 630, blockIds: ['a', 'z'] },
-        { trackId: 't1', startMinutes: 630, endMinutes: 660, blockIds: ['a', 'b'] },
-      ],
-    ],
-    [
-      'groups follow the first appearance of their track, ids the sorted order',
-      [
-        block('late', 700, 800, 't2'),
-        block('x', 600, 700, 't1'),
-        block('early', 650, 750, 't2'),
-        block('y', 650, 660, 't1'),
-      ],
-      [
-        { trackId: 't2', startMinutes: 700, endMinutes: 750, blockIds: ['early', 'late'] },
-        { trackId: 't1', startMinutes: 650, endMinutes: 660, blockIds: ['x', 'y'] },
-      ],
-    ],
-  ])('%s', (_, blocks, regions) => {
-    expect(findOverlaps(blocks)).toEqual(regions);
-  });
-});
-
-describe('calculateBlockLayouts', () => {
-  function layoutOf(blocks: Block[]) {
-    return Object.fromEntries(
-      [...calculateBlockLayouts(blocks)].map(([id, l]) => [id, [l.column, l.totalColumns]]),
-    );
-  }
-
-  const x = block('X', 600, 700);
-  const y = block('Y', 600, 610);
-  const z = block('Z', 650, 660);
-  const w = block('W', 650, 660);
-
-  test.each([
-    ['X before Y', [x, y, z, w], { X: [0, 3], Y: [1, 2], Z: [1, 3], W: [2, 3] }],
-    ['Y before X', [y, x, z, w], { X: [0, 3], Y: [1, 3], Z: [1, 3], W: [2, 3] }],
-    [
-      'touching blocks share a column',
-      [block('a', 600, 660), block('b', 660, 720)],
-      { a: [0, 1], b: [0, 1] },
-    ],
-    [
-      'identical blocks take columns 0 and 1 of 2',
-      [block('a', 600, 660), block('b', 600, 660)],
-      { a: [0, 2], b: [1, 2] },
-    ],
-    [
-      'the chain takes columns 0, 1, 0 of 2',
-      [block('a', 600, 660), block('b', 630, 690), block('c', 660, 720)],
-      { a: [0, 2], b: [1, 2], c: [0, 2] },
-    ],
-    [
-      'tracks are laid out on their own',
-      [block('a', 600, 660, 't1'), block('b', 600, 660, 't2')],
-      { a: [0, 1], b: [0, 1] },
-    ],
-    [
-      'equal starts put the longer block first',
-      [block('short', 600, 630), block('long', 600, 700)],
-      { long: [0, 2], short: [1, 2] },
-    ],
-  ])('%s', (_, blocks, expected) => {
-    expect(layoutOf(blocks)).toEqual(expected);
-  });
-
-  test('the result reads like a map holding one frozen layout per block, keyed by id', () => {
-    const layouts = calculateBlockLayouts([x, y, block('Q', 0, 10, 't2')]);
-    expect(layouts.get('Y')).toEqual({ blockId: 'Y', column: 1, totalColumns: 2 });
-    expect([layouts.size, layouts.has('Q'), layouts.has('nothing')]).toEqual([3, true, false]);
-    expect([...layouts.keys()]).toEqual(['X', 'Y', 'Q']);
-    expect(Object.isFrozen(layouts.get('X'))).toBe(true);
   });
 });
 

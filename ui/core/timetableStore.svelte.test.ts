@@ -541,6 +541,71 @@ test('views that read getters follow every change', () => {
   ]);
 });
 
+describe('one track’s blocks on one day', () => {
+  function twoTracks() {
+    store.replaceDocument({
+      config: store.getConfig(),
+      tracks: [
+        { id: 'a', name: 'A', order: 0 },
+        { id: 'b', name: 'B', order: 1 },
+      ],
+      blocks: [
+        { id: 'a1', trackId: 'a', title: 'a1', startMinutes: 600, endMinutes: 660, day: 'Day 1' },
+        { id: 'b1', trackId: 'b', title: 'b1', startMinutes: 600, endMinutes: 660, day: 'Day 1' },
+        { id: 'a2', trackId: 'a', title: 'a2', startMinutes: 700, endMinutes: 760, day: 'Day 1' },
+        { id: 'a3', trackId: 'a', title: 'a3', startMinutes: 700, endMinutes: 760, day: 'Day 2' },
+      ],
+      days: ['Day 1', 'Day 2'],
+      currentDay: 'Day 1',
+    });
+  }
+  const ids = (blocks: readonly Block[]) => blocks.map((b) => b.id);
+
+  test('lists a track’s blocks of the day in store order; an update replaces only its list', () => {
+    twoTracks();
+    const side = store.getTrackDayBlocks('Day 1', 'b');
+    expect(ids(store.getTrackDayBlocks('Day 1', 'a'))).toEqual(['a1', 'a2']);
+    expect(ids(store.getTrackDayBlocks('Day 2', 'a'))).toEqual(['a3']);
+    expect(store.getTrackDayBlocks('Day 2', 'b')).toEqual([]);
+    store.updateBlock('a2', { endMinutes: 790 });
+    expect(store.getTrackDayBlocks('Day 1', 'b')).toBe(side);
+    expect(store.getTrackDayBlocks('Day 1', 'a').map((b) => b.endMinutes)).toEqual([660, 790]);
+  });
+
+  test('a move to another track puts the block among its blocks at its place in store order', () => {
+    twoTracks();
+    store.updateBlock('a1', { trackId: 'b' });
+    expect(ids(store.getTrackDayBlocks('Day 1', 'a'))).toEqual(['a2']);
+    expect(ids(store.getTrackDayBlocks('Day 1', 'b'))).toEqual(['a1', 'b1']);
+    expect(ids(store.getAllBlocks())).toEqual(['a1', 'b1', 'a2', 'a3']);
+  });
+
+  test('a view reading a track’s list runs again only when that list changes', () => {
+    store = firstStore;
+    twoTracks();
+    const seen: string[][] = [];
+    const stop = $effect.root(() => {
+      $effect(() => {
+        seen.push(ids(store.getTrackDayBlocks('Day 2', 'b')));
+      });
+    });
+    flushSync();
+    store.updateBlock('a1', { endMinutes: 700 });
+    flushSync();
+    store.setCurrentDay('Day 2');
+    store.addBlock({
+      trackId: 'b',
+      title: 'new',
+      startMinutes: 0,
+      endMinutes: 30,
+      status: 'planned',
+    });
+    flushSync();
+    stop();
+    expect(seen.map((list) => list.length)).toEqual([0, 1]);
+  });
+});
+
 test.each([1, 2, 3, 4, 5, 6])(
   'hasUnsavedChanges agrees with comparing whole serialisations (seed %i)',
   (seed) => {

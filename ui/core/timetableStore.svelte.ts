@@ -6,6 +6,16 @@
 // can be trusted by the unsaved-changes check below. Records keep every field they hold, in
 // their order, including fields this program does not know (they come from loaded documents).
 
+import {
+  byDayAndTrack,
+  entryOf,
+  forEachEntry,
+  groupByDayAndTrack,
+  groupById,
+  mapEntries,
+  setEntry,
+  type ByDayAndTrack,
+} from './dayTrackIndex';
 import { globalTimeRange } from './timeUtils';
 import type {
   Block,
@@ -41,70 +51,60 @@ const FIRST_DAY = 'Day 1';
 const FIRST_TRACK = 'Track 1';
 
 // ---------------------------------------------------------------------------------------------
-// The block list.
+// The blocks, indexed by day and track.
 //
-// A resize updates one block at every pointer step, and copying a list of every block of every
-// day at each step would cost more than everything else the step does. The blocks are therefore
-// held as a list of chunks of at most CHUNK_SIZE blocks: an update copies one chunk and the short
-// list of chunks, and everything that compares or filters blocks skips the chunks it has seen.
-// Chunks, like every list here, are never changed once made.
+// A resize updates one block at every pointer step, and the board draws each track from its own
+// list. So the blocks are held as one list per day and track, each in store order and each in a
+// signal of its own: an operation replaces the lists of the tracks it touches and nothing else,
+// and a view that reads one track's list runs again only when that list is replaced. The order of
+// all blocks (the file's order) is kept as a number per block, which an update carries over to
+// the block that replaces it; the list of all blocks is put together from the lists when asked.
 
-type BlockChunks = readonly (readonly Block[])[];
-
-const CHUNK_SIZE = 512;
-
-function toChunks(list: readonly Block[]): BlockChunks {
-  const chunks: (readonly Block[])[] = [];
-  for (let i = 0; i < list.length; i += CHUNK_SIZE) chunks.push(list.slice(i, i + CHUNK_SIZE));
-  return chunks;
+class TrackDayList {
+  blocks = $state.raw<readonly Block[]>(NO_BLOCKS);
 }
 
-const flatLists = new WeakMap<BlockChunks, readonly Block[]>();
-// The way back from a flat list that `getAllBlocks` handed out to the chunks it was made of.
-const chunksOfLists = new WeakMap<readonly Block[], BlockChunks>();
+/** What a track without blocks on a day holds. */
+const NO_BLOCKS: readonly Block[] = Object.freeze([]);
 
-function flatten(chunks: BlockChunks): readonly Block[] {
-  let list = flatLists.get(chunks);
+/** The lists by day, then by track id. Changed in place, never handed out. */
+let lists = byDayAndTrack<TrackDayList>();
+/** Every block with an id, in store order; almost always one. */
+let blocksById = groupById([]);
+/** Each block's place in the order of all blocks. */
+let placeOf = new WeakMap<Block, number>();
+let nextPlace = 0;
+let blockCount = 0;
+// Changes when a day's or a track's list is made or dropped, so that a view reading a list that
+// did not exist yet learns of it; and with every change of any block, for the readers of all.
+let listsMade = $state.raw(0);
+let blocksChanged = $state.raw(0);
+let allBlocks: readonly Block[] | null = null;
+
+function placeIn(list: readonly Block[], block: Block): number {
+  const place = placeOf.get(block) as number;
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if ((placeOf.get(list[middle] as Block) as number) < place) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+function listOf(day: string, trackId: string): TrackDayList | undefined {
+  return entryOf(lists, day, trackId);
+}
+
+function makeList(day: string, trackId: string): TrackDayList {
+  let list = listOf(day, trackId);
   if (!list) {
-    list = chunks.length === 1 ? (chunks[0] as readonly Block[]) : chunks.flat();
-    flatLists.set(chunks, list);
-    chunksOfLists.set(list, chunks);
+    list = new TrackDayList();
+    setEntry(lists, day, trackId, list);
+    listsMade++;
   }
   return list;
-}
-
-const chunkDayLists = new WeakMap<readonly Block[], { day: string; list: readonly Block[] }>();
-
-function blocksOfDay(chunk: readonly Block[], day: string): readonly Block[] {
-  let cached = chunkDayLists.get(chunk);
-  if (cached?.day !== day) {
-    cached = { day, list: chunk.filter((b) => b.day === day) };
-    chunkDayLists.set(chunk, cached);
-  }
-  return cached.list;
-}
-
-const chunkIndexes = new WeakMap<readonly Block[], ReadonlyMap<string, number>>();
-
-/** Position of the first block with each id in a chunk. */
-function indexOfChunk(chunk: readonly Block[]): ReadonlyMap<string, number> {
-  let index = chunkIndexes.get(chunk);
-  if (!index) {
-    // Filled from the end, so that the first block with an id is the one that stays.
-    const positions = chunk.map((block, i): [string, number] => [block.id, i]).reverse();
-    index = new Map(positions);
-    chunkIndexes.set(chunk, index);
-  }
-  return index;
-}
-
-/** Where the first block with the id lies, or null. */
-function locateBlock(chunks: BlockChunks, id: string): [number, number] | null {
-  for (let c = 0; c < chunks.length; c++) {
-    const index = indexOfChunk(chunks[c] as readonly Block[]).get(id);
-    if (index !== undefined) return [c, index];
-  }
-  return null;
 }
 
 function replaceAt<T>(list: readonly T[], index: number, item: T): readonly T[] {
@@ -113,25 +113,45 @@ function replaceAt<T>(list: readonly T[], index: number, item: T): readonly T[] 
   return next;
 }
 
-/** The blocks that pass, in their order; chunks that lose nothing are kept as they are. */
-function keepBlocks(chunks: BlockChunks, keep: (block: Block) => boolean): BlockChunks {
-  let changed = false;
-  const next: (readonly Block[])[] = [];
-  for (const chunk of chunks) {
-    if (chunk.every(keep)) {
-      next.push(chunk);
-      continue;
-    }
-    changed = true;
-    const kept = chunk.filter(keep);
-    if (kept.length > 0) next.push(kept);
-  }
-  return changed ? next : chunks;
+function blocksChange(): void {
+  allBlocks = null;
+  blocksChanged++;
+}
+
+/** Puts the block into its day's and track's list, at its place in store order. */
+function insertBlock(block: Block): void {
+  const list = makeList(block.day, block.trackId);
+  const at = placeIn(list.blocks, block);
+  list.blocks = [...list.blocks.slice(0, at), block, ...list.blocks.slice(at)];
+  touch(block.day, block.trackId);
+}
+
+function removeFromList(block: Block): void {
+  const list = listOf(block.day, block.trackId);
+  if (!list) return;
+  list.blocks = list.blocks.filter((b) => b !== block);
+  touch(block.day, block.trackId);
+}
+
+function indexBlocks(blocks: readonly Block[]): void {
+  placeOf = new WeakMap();
+  blocks.forEach((block, place) => placeOf.set(block, place));
+  lists = mapEntries(groupByDayAndTrack(blocks), (list) => {
+    const cell = new TrackDayList();
+    cell.blocks = list;
+    return cell;
+  });
+  blocksById = groupById(blocks);
+  nextPlace = blocks.length;
+  blockCount = blocks.length;
+  listsMade++;
+  blocksChange();
+  // The list handed in is in store order already.
+  allBlocks = blocks;
 }
 
 let config = $state.raw<TimetableConfig>({ ...DEFAULT_CONFIG });
 let tracks = $state.raw<readonly Track[]>([]);
-let blocks = $state.raw<BlockChunks>([]);
 let days = $state.raw<readonly string[]>([FIRST_DAY]);
 let currentDay = $state.raw(FIRST_DAY);
 
@@ -148,16 +168,29 @@ let currentFilePath = $state.raw<string | null>(null);
 //
 // The saved state is the document as it was at `markSaved`. Because lists and records are never
 // changed, it is held as references to those of that moment and compared by content: two records
-// are equal when they are the same object or their JSON texts are equal. Each record's text is
-// computed once and cached by identity, so after a change of one block only that block is
-// serialised again, and a change taken back by hand compares equal again.
+// are equal when they are the same object or their JSON texts are equal, each record's text
+// computed once and cached by identity. Blocks are compared only in the lists of the days and
+// tracks that an operation touched since then, so a resize step compares one track's list, and a
+// change taken back by hand compares equal again. An update keeps a block's place in the order of
+// all blocks, so equal lists mean an equal order; only a replaced document, whose order may be
+// any, is compared block by block in the order of all blocks.
 
 interface SavedDocument {
   config: TimetableConfig;
   tracks: readonly Track[];
-  blocks: BlockChunks;
   days: readonly string[];
   currentDay: string;
+  blocks: readonly Block[];
+  lists: ReadonlyMap<string, ReadonlyMap<string, readonly Block[]>>;
+}
+
+/** The lists touched since the saved state was taken. */
+let touched = byDayAndTrack<true>();
+/** Whether the whole document was replaced since then. */
+let replacedSinceSaved = false;
+
+function touch(day: string, trackId: string): void {
+  setEntry(touched, day, trackId, true);
 }
 
 const textOfRecord = new WeakMap<object, string>();
@@ -185,46 +218,47 @@ function sameRecords(current: readonly unknown[], saved: readonly unknown[]): bo
   return true;
 }
 
-/** Blocks compared position by position, skipping chunks that both lists share. */
-function sameBlocks(current: BlockChunks, saved: BlockChunks): boolean {
-  if (current === saved) return true;
-  const count = (chunks: BlockChunks) => chunks.reduce((sum, chunk) => sum + chunk.length, 0);
-  if (count(current) !== count(saved)) return false;
-  let c = 0;
-  let i = 0;
-  let s = 0;
-  let j = 0;
-  while (c < current.length && s < saved.length) {
-    const mine = current[c] as readonly Block[];
-    const theirs = saved[s] as readonly Block[];
-    if (i === 0 && j === 0 && mine === theirs) {
-      c++;
-      s++;
-      continue;
-    }
-    if (mine[i] !== theirs[j] && recordText(mine[i]) !== recordText(theirs[j])) return false;
-    if (++i === mine.length) {
-      c++;
-      i = 0;
-    }
-    if (++j === theirs.length) {
-      s++;
-      j = 0;
-    }
-  }
+function currentLists(): ByDayAndTrack<readonly Block[]> {
+  return mapEntries(lists, (list) => list.blocks);
+}
+
+function savedList(day: string, trackId: string): readonly Block[] {
+  return entryOf(saved.lists, day, trackId) ?? NO_BLOCKS;
+}
+
+function currentList(day: string, trackId: string): readonly Block[] {
+  return listOf(day, trackId)?.blocks ?? NO_BLOCKS;
+}
+
+function sameItems(a: readonly Block[], b: readonly Block[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
   return true;
 }
 
-function currentDocument(): SavedDocument {
-  return { config, tracks, blocks, days, currentDay };
+/** The lists that differ from the saved ones, when the saved state is not this moment's. */
+function touchedSince(savedLists: SavedDocument['lists']): ByDayAndTrack<true> {
+  const differing = byDayAndTrack<true>();
+  const compare = (day: string, trackId: string) => {
+    if (!sameItems(currentList(day, trackId), entryOf(savedLists, day, trackId) ?? NO_BLOCKS)) {
+      setEntry(differing, day, trackId, true);
+    }
+  };
+  forEachEntry(lists, compare);
+  forEachEntry(savedLists, compare);
+  return differing;
 }
 
-function savedDocumentOf(document: DocumentState): SavedDocument {
-  const { blocks: list, ...rest } = document;
-  return { ...rest, blocks: chunksOfLists.get(list) ?? toChunks(list) };
-}
-
-let saved = $state.raw<SavedDocument>(currentDocument());
+let saved: SavedDocument = {
+  config,
+  tracks,
+  days,
+  currentDay,
+  blocks: NO_BLOCKS,
+  lists: byDayAndTrack(),
+};
+// Read by `hasUnsavedChanges`, so that its readers learn of every new saved state.
+let savedTaken = $state.raw(0);
 
 // ---------------------------------------------------------------------------------------------
 // Getters.
@@ -239,33 +273,41 @@ export function getTracks(): readonly Track[] {
   return tracks;
 }
 
-let dayBlocksCache: { blocks: BlockChunks; day: string; list: readonly Block[] } | null = null;
+/**
+ * One track's blocks on one day, in the order they were made; the same list until an operation
+ * changes that track's blocks on that day.
+ */
+export function getTrackDayBlocks(day: string, trackId: string): readonly Block[] {
+  void listsMade;
+  return listOf(day, trackId)?.blocks ?? NO_BLOCKS;
+}
+
+function inStoreOrder(parts: Iterable<readonly Block[]>): readonly Block[] {
+  const list: Block[] = [];
+  for (const part of parts) for (const block of part) list.push(block);
+  return list.sort((a, b) => (placeOf.get(a) as number) - (placeOf.get(b) as number));
+}
 
 /** The blocks of the selected day, in the order they were made. */
 export function getCurrentDayBlocks(): readonly Block[] {
-  // Read both signals first so that a view depends on them even when the cache answers.
-  const chunks = blocks;
-  const day = currentDay;
-  if (dayBlocksCache?.blocks !== chunks || dayBlocksCache.day !== day) {
-    const parts = chunks.map((chunk) => blocksOfDay(chunk, day));
-    const list = new Array<Block>(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) for (const block of part) list[at++] = block;
-    dayBlocksCache = { blocks: chunks, day, list };
-  }
-  return dayBlocksCache.list;
+  void listsMade;
+  const tracksOfDay = lists.get(currentDay);
+  return tracksOfDay ? inStoreOrder([...tracksOfDay.values()].map((l) => l.blocks)) : [];
 }
 
 /** How many blocks the document holds over all days, without building the list of them. */
 export function getBlockCount(): number {
-  let count = 0;
-  for (const chunk of blocks) count += chunk.length;
-  return count;
+  void blocksChanged;
+  return blockCount;
 }
 
 /** The blocks of all days, in the order they were made or loaded. */
 export function getAllBlocks(): readonly Block[] {
-  return flatten(blocks);
+  void blocksChanged;
+  allBlocks ??= inStoreOrder(
+    [...lists.values()].flatMap((tracksOfDay) => [...tracksOfDay.values()].map((l) => l.blocks)),
+  );
+  return allBlocks;
 }
 
 /** The day names in tab order. */
@@ -280,8 +322,8 @@ export function getCurrentDay(): string {
 
 /** The first block with the id, or undefined. */
 export function getBlock(id: string): Block | undefined {
-  const found = locateBlock(blocks, id);
-  return found ? blocks[found[0]]?.[found[1]] : undefined;
+  void blocksChanged;
+  return blocksById.get(id)?.[0];
 }
 
 /** The board window of the selected day: `{ startHour: 12, endHour: 24 }` for a new document. */
@@ -320,14 +362,26 @@ export function getCurrentFilePath(): string | null {
   return currentFilePath;
 }
 
+function sameBlocksAsSaved(): boolean {
+  if (replacedSinceSaved) return sameRecords(getAllBlocks(), saved.blocks);
+  for (const [day, trackIds] of touched) {
+    for (const trackId of trackIds.keys()) {
+      if (!sameRecords(currentList(day, trackId), savedList(day, trackId))) return false;
+    }
+  }
+  return true;
+}
+
 /** True when the document differs in content from the one of the last `markSaved`. */
 export function hasUnsavedChanges(): boolean {
+  void savedTaken;
+  void blocksChanged;
   return !(
     sameContent(currentDay, saved.currentDay) &&
     sameContent(config, saved.config) &&
     sameContent(days, saved.days) &&
     sameRecords(tracks, saved.tracks) &&
-    sameBlocks(blocks, saved.blocks)
+    sameBlocksAsSaved()
   );
 }
 
@@ -385,7 +439,21 @@ export function updateTrackTime(
 /** Removes the track with its blocks on every day and numbers the others 0, 1, 2… */
 export function deleteTrack(trackId: string): void {
   const remaining = tracks.filter((t) => t.id !== trackId);
-  blocks = keepBlocks(blocks, (b) => b.trackId !== trackId);
+  let removed = false;
+  for (const [day, tracksOfDay] of lists) {
+    const list = tracksOfDay.get(trackId);
+    if (!list) continue;
+    for (const block of list.blocks) forgetId(block);
+    blockCount -= list.blocks.length;
+    list.blocks = NO_BLOCKS;
+    tracksOfDay.delete(trackId);
+    touch(day, trackId);
+    removed = true;
+  }
+  if (removed) {
+    listsMade++;
+    blocksChange();
+  }
   tracks = remaining.map((t, order) => (t.order === order ? t : { ...t, order }));
 }
 
@@ -408,12 +476,24 @@ export function addDay(name: string): void {
 export function renameDay(oldName: string, newName: string): void {
   if (oldName === newName || days.includes(newName)) return;
   days = days.map((d) => (d === oldName ? newName : d));
-  if (blocks.some((chunk) => chunk.some((b) => b.day === oldName))) {
-    blocks = blocks.map((chunk) =>
-      chunk.some((b) => b.day === oldName)
-        ? chunk.map((b) => (b.day === oldName ? { ...b, day: newName } : b))
-        : chunk,
-    );
+  const tracksOfDay = lists.get(oldName);
+  if (tracksOfDay) {
+    lists.delete(oldName);
+    for (const [trackId, list] of tracksOfDay) {
+      const renamed = list.blocks.map((block) => {
+        const next = { ...block, day: newName };
+        replaceRecord(block, next);
+        return next;
+      });
+      list.blocks = NO_BLOCKS;
+      touch(oldName, trackId);
+      // Only blocks of a day missing from the list can already stand under the new name.
+      const target = makeList(newName, trackId);
+      target.blocks = inStoreOrder([target.blocks, renamed]);
+      touch(newName, trackId);
+    }
+    listsMade++;
+    blocksChange();
   }
   const holdsOld = (t: Track) =>
     isPlainRecord(t.dayConfigs) && Object.hasOwn(t.dayConfigs, oldName);
@@ -430,6 +510,22 @@ export function renameDay(oldName: string, newName: string): void {
   if (currentDay === oldName) currentDay = newName;
 }
 
+/** The id index and the order of all blocks take the new record in place of the old one. */
+function replaceRecord(block: Block, next: Block): void {
+  placeOf.set(next, placeOf.get(block) as number);
+  const twins = blocksById.get(block.id) as readonly Block[];
+  blocksById.set(
+    block.id,
+    twins.map((b) => (b === block ? next : b)),
+  );
+}
+
+function forgetId(block: Block): void {
+  const twins = (blocksById.get(block.id) ?? NO_BLOCKS).filter((b) => b !== block);
+  if (twins.length > 0) blocksById.set(block.id, twins);
+  else blocksById.delete(block.id);
+}
+
 /** Appends a block with a new id on the selected day. */
 export function addBlock(fields: BlockFields): Block {
   const block: Record<string, unknown> = { id: crypto.randomUUID() };
@@ -438,21 +534,18 @@ export function addBlock(fields: BlockFields): Block {
   }
   block.day = currentDay;
   const made = block as unknown as Block;
-  const last = blocks[blocks.length - 1];
-  blocks =
-    last && last.length < CHUNK_SIZE
-      ? replaceAt(blocks, blocks.length - 1, [...last, made])
-      : [...blocks, [made]];
+  placeOf.set(made, nextPlace++);
+  blocksById.set(made.id, [...(blocksById.get(made.id) ?? NO_BLOCKS), made]);
+  insertBlock(made);
+  blockCount++;
+  blocksChange();
   return made;
 }
 
 /** Lays the patch over the first block with the id, in its place; null when there is none. */
 export function updateBlock(id: string, patch: BlockPatch): Block | null {
-  const found = locateBlock(blocks, id);
-  if (!found) return null;
-  const [c, index] = found;
-  const chunk = blocks[c] as readonly Block[];
-  const block = chunk[index] as Block;
+  const block = blocksById.get(id)?.[0];
+  if (!block) return null;
   const next: Record<string, unknown> = { ...block };
   let changed = false;
   for (const [key, value] of Object.entries(patch)) {
@@ -470,18 +563,27 @@ export function updateBlock(id: string, patch: BlockPatch): Block | null {
   // A resize calls this at every pointer step, mostly with the value the block already has.
   if (!changed) return block;
   const updated = next as unknown as Block;
-  const updatedChunk = replaceAt(chunk, index, updated);
-  // The ids stand where they stood, so the chunk's index still holds.
-  chunkIndexes.set(updatedChunk, indexOfChunk(chunk));
-  blocks = replaceAt(blocks, c, updatedChunk);
+  replaceRecord(block, updated);
+  const list = listOf(block.day, block.trackId) as TrackDayList;
+  if (updated.trackId === block.trackId) {
+    list.blocks = replaceAt(list.blocks, list.blocks.indexOf(block), updated);
+    touch(block.day, block.trackId);
+  } else {
+    removeFromList(block);
+    insertBlock(updated);
+  }
+  blocksChange();
   return updated;
 }
 
 /** Removes every block with the id; true when one was removed. */
 export function deleteBlock(id: string): boolean {
-  const remaining = keepBlocks(blocks, (b) => b.id !== id);
-  if (remaining === blocks) return false;
-  blocks = remaining;
+  const twins = blocksById.get(id);
+  if (!twins) return false;
+  blocksById.delete(id);
+  for (const block of twins) removeFromList(block);
+  blockCount -= twins.length;
+  blocksChange();
   return true;
 }
 
@@ -521,7 +623,16 @@ export function setDefaultBlockDuration(minutes: number): void {
  * a non-empty path becomes the file path.
  */
 export function markSaved(path?: string, document?: DocumentState): void {
-  saved = document ? savedDocumentOf(document) : currentDocument();
+  if (document) {
+    const savedLists = groupByDayAndTrack(document.blocks);
+    saved = { ...document, lists: savedLists };
+    touched = touchedSince(savedLists);
+  } else {
+    saved = { config, tracks, days, currentDay, blocks: getAllBlocks(), lists: currentLists() };
+    touched = byDayAndTrack();
+  }
+  replacedSinceSaved = false;
+  savedTaken++;
   if (typeof path === 'string' && path !== '') currentFilePath = path;
 }
 
@@ -535,7 +646,8 @@ export function markSaved(path?: string, document?: DocumentState): void {
 export function replaceDocument(document: DocumentState): void {
   config = document.config;
   tracks = document.tracks;
-  blocks = toChunks(document.blocks);
+  indexBlocks(document.blocks);
+  replacedSinceSaved = true;
   days = document.days;
   currentDay = document.currentDay;
 }

@@ -106,6 +106,9 @@ export interface OverlapRegion {
   blockIds: string[];
 }
 
+/** A stretch of one track in which two or more blocks overlap, without the blocks named. */
+export type OverlapStretch = Omit<OverlapRegion, 'blockIds'>;
+
 /** Where a block sits among the blocks it overlaps: column `column` of `totalColumns`. */
 export interface BlockLayout {
   blockId: string;
