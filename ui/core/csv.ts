@@ -11,7 +11,7 @@ import { settleReplacedDocument } from './documentFiles';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
 import { hoursHolding } from './hoursHolding';
-import { findOverlaps } from './overlapEngine';
+import { overlappingIds } from './overlapEngine';
 import { formatTime } from './timeUtils';
 import { DEFAULT_CONFIG, getAllBlocks, getTracks, replaceDocument } from './timetableStore.svelte';
 import type { Block, BlockStatus, DocumentState, Track } from './timetableTypes';
@@ -132,9 +132,7 @@ function conflictingBlockIds(blocks: readonly Block[]): Set<string> {
   }
   const ids = new Set<string>();
   for (const dayBlocks of byDay.values()) {
-    for (const region of findOverlaps(dayBlocks)) {
-      for (const id of region.blockIds) ids.add(id);
-    }
+    for (const id of overlappingIds(dayBlocks)) ids.add(id);
   }
   return ids;
 }

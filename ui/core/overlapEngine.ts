@@ -2,11 +2,11 @@
 // nothing remembered between calls.
 //
 // Every function works track by track, and a track's result depends only on that track's blocks
-// in their order. The board calls them for one track's list after each change of that list; CSV
-// export calls `findOverlaps` for a whole day. A pile of blocks at one time in one track has as
-// many overlapping pairs as the square of its size, so what the board draws (which blocks are
-// red, where the stripes go, the columns) is computed without visiting the pairs; only
-// `findOverlaps`, whose regions are made of pairs, visits them.
+// in their order. The board calls them for one track's list after each change of that list, CSV
+// export calls `overlappingIds` for a whole day. A pile of blocks at one time in one track has as
+// many overlapping pairs as the square of its size, so what the board draws and export writes
+// (which blocks are red, where the stripes go, the columns) is computed without visiting the
+// pairs; only `findOverlaps`, whose regions are made of pairs, visits them.
 
 import type { BlockLayout, OverlapRegion, OverlapStretch, TimedBlock } from './timetableTypes';
 
