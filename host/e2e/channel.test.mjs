@@ -2,20 +2,17 @@
 // is never answered, and every call that the bridge makes settles once with a text that says
 // what was wrong.
 
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { startProgram } from "./harness.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startProgram } from './harness.mjs';
 
 const stillAnswers = async (app) =>
-  assert.deepEqual(
-    await app.invoke("host:fileService.fileExists", { path: "/" }),
-    {
-      ok: true,
-      value: true,
-    },
-  );
+  assert.deepEqual(await app.invoke('host:fileService.fileExists', { path: '/' }), {
+    ok: true,
+    value: true,
+  });
 
-test("a deeply nested message without the key costs nothing and is never answered", async () => {
+test('a deeply nested message without the key costs nothing and is never answered', async () => {
   const app = await startProgram();
   try {
     const outcomes = await app.runInPage(`
@@ -27,14 +24,14 @@ test("a deeply nested message without the key costs nothing and is never answere
         method: 'POST', headers: { 'Dayloom-Success': '1', 'Dayloom-Failure': '2' }, body: deep,
       }).then(() => 'answered', () => 'unanswered');
       return [asText, asKeylessCall, endpoint];`);
-    assert.deepEqual(outcomes, [null, null, "unanswered"]);
+    assert.deepEqual(outcomes, [null, null, 'unanswered']);
     await stillAnswers(app);
   } finally {
     await app.stop();
   }
 });
 
-test("pieces of a body and parts of an answer without the key are never answered", async () => {
+test('pieces of a body and parts of an answer without the key are never answered', async () => {
   const app = await startProgram();
   try {
     const outcomes = await app.runInPage(`
@@ -49,19 +46,14 @@ test("pieces of a body and parts of an answer without the key are never answered
         await send('/call/host%3AfileService.storeTextFile',
                    { 'Dayloom-Pieces': '1', 'Dayloom-Success': '1', 'Dayloom-Failure': '2' }),
       ];`);
-    assert.deepEqual(outcomes, [
-      "unanswered",
-      "unanswered",
-      "unanswered",
-      "unanswered",
-    ]);
+    assert.deepEqual(outcomes, ['unanswered', 'unanswered', 'unanswered', 'unanswered']);
     await stillAnswers(app);
   } finally {
     await app.stop();
   }
 });
 
-test("arguments nested too deeply are refused with a text", async () => {
+test('arguments nested too deeply are refused with a text', async () => {
   const app = await startProgram();
   try {
     const outcome = await app.runInPage(`
@@ -71,7 +63,7 @@ test("arguments nested too deeply are refused with a text", async () => {
         .then(() => 'fulfilled', (error) => error);`);
     assert.equal(
       outcome,
-      "the arguments of host:fileService.fileExists are nested deeper than 64 levels",
+      'the arguments of host:fileService.fileExists are nested deeper than 64 levels',
     );
     await stillAnswers(app);
   } finally {
@@ -79,23 +71,23 @@ test("arguments nested too deeply are refused with a text", async () => {
   }
 });
 
-test("a lone surrogate in the arguments settles the call with a text", async () => {
+test('a lone surrogate in the arguments settles the call with a text', async () => {
   const app = await startProgram();
   try {
-    const outcome = await app.invoke("host:fileService.loadTextFile", {
-      path: "/tmp/\ud800",
+    const outcome = await app.invoke('host:fileService.loadTextFile', {
+      path: '/tmp/\ud800',
     });
     assert.deepEqual(outcome, {
       ok: false,
       error:
-        "the arguments of host:fileService.loadTextFile hold a lone surrogate (\\ud800), which is not text",
+        'the arguments of host:fileService.loadTextFile hold a lone surrogate (\\ud800), which is not text',
     });
   } finally {
     await app.stop();
   }
 });
 
-test("an operation name holding a NUL or a lone surrogate settles the call with a text", async () => {
+test('an operation name holding a NUL or a lone surrogate settles the call with a text', async () => {
   const app = await startProgram();
   try {
     const outcomes = await app.runInPage(`
@@ -114,15 +106,15 @@ test("an operation name holding a NUL or a lone surrogate settles the call with 
       `the operation name "${name}" holds a character that is not allowed in a name`;
     // WebKit hands the host a message only up to its first lone surrogate.
     const cutShort =
-      "the call ends before its arguments; its operation name or headers hold a character that is not text, such as a lone surrogate";
+      'the call ends before its arguments; its operation name or headers hold a character that is not text, such as a lone surrogate';
     assert.deepEqual(outcomes, [
-      notAName("host:fileService.fileExists?x"),
-      notAName("?"),
+      notAName('host:fileService.fileExists?x'),
+      notAName('?'),
       cutShort,
       cutShort,
-      notAName("host:fileService.storeTextFile?"),
+      notAName('host:fileService.storeTextFile?'),
       // A call with raw bytes names its operation in an address, which cannot hold one.
-      "the host channel failed: URIError: String contained an illegal UTF-16 sequence.",
+      'the host channel failed: URIError: String contained an illegal UTF-16 sequence.',
     ]);
     await stillAnswers(app);
   } finally {

@@ -5,8 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
@@ -16,24 +15,15 @@ import {
   chord,
   clickOn,
   focusIn,
+  plannerDataHome,
   settingsFileOf,
-  startPlanner,
   typeText,
   until,
+  withPlanner,
 } from './planner.mjs';
 
 const run = promisify(execFile);
 const main = { label: 'main' };
-
-/** A data folder that outlives one start of the program, for the settings of the next. */
-async function keptDataHome(settings) {
-  const dataHome = await mkdtemp(join(tmpdir(), 'dayloom-frame-'));
-  if (settings) {
-    await mkdir(join(dataHome, 'com.keswold.dayloom'));
-    await writeFile(settingsFileOf(dataHome), JSON.stringify(settings, null, 2));
-  }
-  return dataHome;
-}
 
 const text = (app, selector) =>
   app.runInPage(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
@@ -110,11 +100,7 @@ test('the title names an untitled document, drawn in capitals', async () => {
 });
 
 test('the close button saves the geometry and ends the program; the next start restores it', async () => {
-  const dataHome = await keptDataHome({
-    windowState: null,
-    recentProjects: [],
-    hasOpenedBefore: true,
-  });
+  const dataHome = await plannerDataHome();
   try {
     const first = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
     try {
@@ -164,22 +150,21 @@ test('the close button saves the geometry and ends the program; the next start r
 });
 
 test('a saved maximized state maximizes the window at start', async () => {
-  const dataHome = await keptDataHome({
+  const dataHome = await plannerDataHome({
     windowState: { x: 400, y: 300, width: 900, height: 850, maximized: true },
-    recentProjects: [],
-    hasOpenedBefore: true,
   });
-  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-  try {
-    await until(
-      async () => (await app.invoke('host:windowService.queryMaximized', main)).value === true,
-      'the maximized window',
-    );
-    await app.waitFor('document.querySelector(".titlebar-btn.maximize")?.ariaLabel === "Restore"');
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-  }
+  await withPlanner(
+    async (app) => {
+      await until(
+        async () => (await app.invoke('host:windowService.queryMaximized', main)).value === true,
+        'the maximized window',
+      );
+      await app.waitFor(
+        'document.querySelector(".titlebar-btn.maximize")?.ariaLabel === "Restore"',
+      );
+    },
+    { dataHome },
+  );
 });
 
 async function visibleWindow(title) {
@@ -230,13 +215,7 @@ test('the keyboard cannot leave the tutorial for the window controls beneath it'
 });
 
 test('Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+N start their operations', async () => {
-  const dataHome = await keptDataHome({
-    windowState: null,
-    recentProjects: [],
-    hasOpenedBefore: true,
-  });
-  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-  try {
+  await withPlanner(async (app) => {
     await app.waitFor('document.querySelector(".titlebar-title")');
     const focusProgram = async () => focus(await visibleWindow('Dayloom'));
 
@@ -260,7 +239,7 @@ test('Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+N start their operations', async () 
     }
 
     // Save under a name so that Ctrl+N has something visible to replace.
-    const path = join(dataHome, 'plan.json');
+    const path = join(app.plannerHome, 'plan.json');
     await focusProgram();
     await key('ctrl+s');
     await focus(await visibleWindow('Save Timetable'));
@@ -275,20 +254,11 @@ test('Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+N start their operations', async () 
     await app.waitFor(
       'document.querySelector(".titlebar-title").textContent === "Untitled - DAYLOOM"',
     );
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('a path that no route matches shows the error page inside the frame', async () => {
-  const dataHome = await keptDataHome({
-    windowState: null,
-    recentProjects: [],
-    hasOpenedBefore: true,
-  });
-  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-  try {
+  await withPlanner(async (app) => {
     // Nested paths too: the start page that answers them must still find its scripts.
     for (const path of ['/no-such-page', '/a/b', '/settings/x']) {
       await app.session.navigate(`dayloom://localhost${path}`);
@@ -296,15 +266,11 @@ test('a path that no route matches shows the error page inside the frame', async
       assert.equal(await text(app, '.app p'), 'Not Found', path);
       assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM', path);
     }
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('a question that replaces the close question keeps the window open and the work unsaved', async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     await clickOn(app, '.add-track-btn');
     await focusIn(app, '.dialog-input');
     await typeText(app, 'Stage B');
@@ -327,30 +293,21 @@ test('a question that replaces the close question keeps the window open and the 
     }
     assert.equal((await app.invoke('host:windowService.queryMaximized', main)).ok, true);
     assert.ok(await app.runInPage('return document.body.textContent.includes("Stage B")'));
-  } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('the bar acts as a desktop title bar: a drag moves, a double-click maximizes, a secondary click opens the window menu', async () => {
-  const dataHome = await keptDataHome({
-    windowState: null,
-    recentProjects: [],
-    hasOpenedBefore: true,
-  });
-  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-  const maximized = async (wanted) =>
-    until(
-      async () => (await app.invoke('host:windowService.queryMaximized', main)).value === wanted,
-      `the window ${wanted ? 'maximized' : 'restored'}`,
-    );
-  /** A point of the bar's free area, on the screen; each double-click below takes its own. */
-  const freeArea = async (left = 400) => {
-    const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
-    return [String(x + left), String(y + 18)];
-  };
-  try {
+  await withPlanner(async (app) => {
+    const maximized = async (wanted) =>
+      until(
+        async () => (await app.invoke('host:windowService.queryMaximized', main)).value === wanted,
+        `the window ${wanted ? 'maximized' : 'restored'}`,
+      );
+    /** A point of the bar's free area, on the screen; each double-click below takes its own. */
+    const freeArea = async (left = 400) => {
+      const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
+      return [String(x + left), String(y + 18)];
+    };
     await app.waitFor('document.querySelector(".titlebar-title")');
     const start = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
     const [fromX, fromY] = (await freeArea()).map(Number);
@@ -390,16 +347,13 @@ test('the bar acts as a desktop title bar: a drag moves, a double-click maximize
     await until(async () => (await shownWindows()) > before, 'the window menu');
     await key('Down', 'Down', 'Return');
     await maximized(true);
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('keyboard focus shows a yellow outline on each control; pointer focus shows none', async () => {
-  const app = await startPlanner();
-  const focusMark = () =>
-    app.runInPage(`
+  await withPlanner(async (app) => {
+    const focusMark = () =>
+      app.runInPage(`
       const focused = document.activeElement;
       const style = getComputedStyle(focused);
       return {
@@ -410,14 +364,13 @@ test('keyboard focus shows a yellow outline on each control; pointer focus shows
         offset: parseFloat(style.outlineOffset),
         color: style.outlineColor,
       };`);
-  // A solid outline in the accent (black on a yellow fill); the title bar's lies inside its
-  // buttons, so the window's edge never cuts it.
-  const marked = (mark) =>
-    mark.style === 'solid' &&
-    mark.width >= 1 &&
-    mark.color === (mark.primary ? 'rgb(0, 0, 0)' : 'rgb(255, 204, 0)') &&
-    (mark.control !== 'title bar' || (mark.width === 2 && mark.offset === -2));
-  try {
+    // A solid outline in the accent (black on a yellow fill); the title bar's lies inside its
+    // buttons, so the window's edge never cuts it.
+    const marked = (mark) =>
+      mark.style === 'solid' &&
+      mark.width >= 1 &&
+      mark.color === (mark.primary ? 'rgb(0, 0, 0)' : 'rgb(255, 204, 0)') &&
+      (mark.control !== 'title bar' || (mark.width === 2 && mark.offset === -2));
     const seen = new Set();
     for (let press = 0; press < 40 && seen.size < 2; press++) {
       await chord(app, KEY.tab);
@@ -439,21 +392,12 @@ test('keyboard focus shows a yellow outline on each control; pointer focus shows
       ),
       'none',
     );
-  } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('the noise grain holds still at rest and moves while the pointer does', async () => {
-  const dataHome = await keptDataHome({
-    windowState: null,
-    recentProjects: [],
-    hasOpenedBefore: true,
-  });
-  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-  const playState = 'document.querySelector(".noise").getAnimations()[0]?.playState';
-  try {
+  await withPlanner(async (app) => {
+    const playState = 'document.querySelector(".noise").getAnimations()[0]?.playState';
     await app.waitFor('document.querySelector(".titlebar-title")');
     assert.equal(await app.runInPage(`return ${playState}`), 'paused');
     const { x, y } = (await app.invoke('host:windowService.queryOuterPosition', main)).value;
@@ -462,8 +406,5 @@ test('the noise grain holds still at rest and moves while the pointer does', asy
     }
     await app.waitFor(`${playState} === "running"`);
     await app.waitFor(`${playState} === "paused"`);
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-  }
+  });
 });

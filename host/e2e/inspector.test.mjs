@@ -2,22 +2,22 @@
 // script run in the page and call every host operation, stays closed whatever the environment
 // asks for.
 
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
-import { mkdtemp, rm } from "node:fs/promises";
-import { connect, createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { setTimeout as delay } from "node:timers/promises";
-import { promisify } from "node:util";
-import { shippedBinary } from "./harness.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { connect, createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { shippedBinary } from './harness.mjs';
 
 const run = promisify(execFile);
 
 async function freePort() {
   const server = createServer();
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
   const { port } = server.address();
   await new Promise((done) => server.close(done));
   return port;
@@ -27,40 +27,37 @@ async function windowShownBy(pid, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     try {
-      await run("xdotool", [
-        "search",
-        "--onlyvisible",
-        "--pid",
+      await run('xdotool', [
+        'search',
+        '--onlyvisible',
+        '--pid',
         String(pid),
-        "--name",
-        "^Dayloom$",
+        '--name',
+        '^Dayloom$',
       ]);
       return;
     } catch {
       // no such window yet
     }
-    if (Date.now() > deadline) throw new Error("the program showed no window");
+    if (Date.now() > deadline) throw new Error('the program showed no window');
     await delay(100);
   }
 }
 
 function accepts(port) {
   return new Promise((done) => {
-    const socket = connect(port, "127.0.0.1");
-    socket.once("connect", () => {
+    const socket = connect(port, '127.0.0.1');
+    socket.once('connect', () => {
       socket.destroy();
       done(true);
     });
-    socket.once("error", () => done(false));
+    socket.once('error', () => done(false));
   });
 }
 
-for (const variable of [
-  "WEBKIT_INSPECTOR_HTTP_SERVER",
-  "WEBKIT_INSPECTOR_SERVER",
-]) {
+for (const variable of ['WEBKIT_INSPECTOR_HTTP_SERVER', 'WEBKIT_INSPECTOR_SERVER']) {
   test(`${variable} opens no inspector in the shipped program`, async () => {
-    const folder = await mkdtemp(join(tmpdir(), "dayloom-e2e-"));
+    const folder = await mkdtemp(join(tmpdir(), 'dayloom-e2e-'));
     const port = await freePort();
     const child = spawn(shippedBinary, [], {
       env: {
@@ -68,17 +65,15 @@ for (const variable of [
         XDG_DATA_HOME: folder,
         [variable]: `127.0.0.1:${port}`,
       },
-      stdio: "ignore",
+      stdio: 'ignore',
     });
     try {
       // WebKit opens its inspector server with the web context, before the window exists.
       await windowShownBy(child.pid);
       assert.equal(await accepts(port), false);
     } finally {
-      child.kill("SIGKILL");
-      await new Promise((done) =>
-        child.exitCode !== null ? done() : child.once("exit", done),
-      );
+      child.kill('SIGKILL');
+      await new Promise((done) => (child.exitCode !== null ? done() : child.once('exit', done)));
       await rm(folder, { recursive: true, force: true });
     }
   });

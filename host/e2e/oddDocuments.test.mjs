@@ -2,10 +2,10 @@
 // real program: a zoom and a step the board cannot draw are held, and days that only the blocks
 // name get tabs. Input is the user's: the pointer in the page and Ctrl+S.
 
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { copyFile, readFile, rm, stat, writeFile } from "node:fs/promises";
-import { join, resolve } from "node:path";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFile, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
 import {
   KEY,
   blockTitled,
@@ -19,9 +19,9 @@ import {
   text,
   until,
   waitForTitle,
-} from "./planner.mjs";
+} from './planner.mjs';
 
-const fixtures = resolve(import.meta.dirname, "../../ui/core/fixtures");
+const fixtures = resolve(import.meta.dirname, '../../ui/core/fixtures');
 
 /**
  * Starts the program with the fixture copied into its data folder as its one recent document;
@@ -53,22 +53,22 @@ const hourMarks = (app) =>
     const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.getBoundingClientRect().top);
     return { height: column.getBoundingClientRect().height, gaps: tops.slice(1).map((top, i) => top - tops[i]) };`);
 
-test("a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minutes", async () => {
-  await withRecent("odd-zoom.json", async (app, path) => {
-    assert.equal(await text(app, ".zoom-section .toolbar-value"), "40px/hr");
+test('a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minutes', async () => {
+  await withRecent('odd-zoom.json', async (app, path) => {
+    assert.equal(await text(app, '.zoom-section .toolbar-value'), '40px/hr');
     // The window 9 to 13 at 40 pixels an hour: five marks 40 pixels apart.
     assert.deepEqual(await hourMarks(app), {
       height: 160,
       gaps: [40, 40, 40, 40],
     });
-    const opening = await blockTitled(app, "Opening");
+    const opening = await blockTitled(app, 'Opening');
     assert.equal(opening.box.height, 40);
 
     // The next save writes the held values.
     const written = (await stat(path)).mtimeMs;
-    await chord(app, KEY.control, "s");
-    await until(async () => (await stat(path)).mtimeMs !== written, "the save");
-    const saved = JSON.parse(await readFile(path, "utf8"));
+    await chord(app, KEY.control, 's');
+    await until(async () => (await stat(path)).mtimeMs !== written, 'the save');
+    const saved = JSON.parse(await readFile(path, 'utf8'));
     assert.deepEqual(saved.config, {
       startHour: 9,
       endHour: 13,
@@ -79,9 +79,8 @@ test("a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minut
     // The zoom goes on from there.
     await clickOn(app, '.zoom-btn[aria-label="Zoom in"]');
     await until(
-      async () =>
-        (await text(app, ".zoom-section .toolbar-value")) === "60px/hr",
-      "the zoom",
+      async () => (await text(app, '.zoom-section .toolbar-value')) === '60px/hr',
+      'the zoom',
     );
     assert.equal((await hourMarks(app)).height, 240);
   });
@@ -91,48 +90,39 @@ const tabs = (app) =>
   app.runInPage(`return [...document.querySelectorAll('.day-tab')].map((tab) =>
     (tab.classList.contains('active') ? '*' : '') + tab.textContent.trim())`);
 
-const shownTitles = async (app) =>
-  (await boardBlocks(app)).map((block) => block.title).sort();
+const shownTitles = async (app) => (await boardBlocks(app)).map((block) => block.title).sort();
 
-test("days that only the blocks name get tabs, and each tab shows its blocks", async () => {
-  await withRecent("unlisted-days.json", async (app) => {
+test('days that only the blocks name get tabs, and each tab shows its blocks', async () => {
+  await withRecent('unlisted-days.json', async (app) => {
     // The file lists Friday alone and selects Monday, which no tab names.
-    assert.deepEqual(await tabs(app), ["*Friday", "Saturday", "Sunday"]);
-    assert.deepEqual(await shownTitles(app), ["Friday talk"]);
-    await clickText(app, ".day-tab", "Saturday");
+    assert.deepEqual(await tabs(app), ['*Friday', 'Saturday', 'Sunday']);
+    assert.deepEqual(await shownTitles(app), ['Friday talk']);
+    await clickText(app, '.day-tab', 'Saturday');
+    await until(async () => (await tabs(app))[1] === '*Saturday', 'Saturday to be selected');
     await until(
-      async () => (await tabs(app))[1] === "*Saturday",
-      "Saturday to be selected",
-    );
-    await until(
-      async () =>
-        (await shownTitles(app)).join() ===
-        "Saturday talk,Second Saturday talk",
+      async () => (await shownTitles(app)).join() === 'Saturday talk,Second Saturday talk',
       "Saturday's blocks",
     );
-    await clickText(app, ".day-tab", "Sunday");
-    await until(
-      async () => (await shownTitles(app)).join() === "Sunday talk",
-      "Sunday's blocks",
-    );
+    await clickText(app, '.day-tab', 'Sunday');
+    await until(async () => (await shownTitles(app)).join() === 'Sunday talk', "Sunday's blocks");
   });
 });
 
-test("an end hour of 1e999 opens to a board of the default hours", async () => {
+test('an end hour of 1e999 opens to a board of the default hours', async () => {
   // JSON.stringify cannot write 1e999; JSON.parse reads it as Infinity.
   const document =
     '{"version":1,"config":{"startHour":9,"endHour":1e999,"timeResolution":15,"pixelsPerHour":80},' +
     '"tracks":[{"id":"a","name":"Hall","order":0}],"blocks":[],"days":["Day 1"],"currentDay":"Day 1"}';
   await withRecent(
-    "infinite-hours.json",
+    'infinite-hours.json',
     async (app) => {
       // The end reads as not set, so the board runs from 9 to the default 24: 16 marks.
       const labels = await app.runInPage(
         `return [...document.querySelectorAll('.time-marker')].map((m) => m.textContent.trim())`,
       );
       assert.equal(labels.length, 16);
-      assert.equal(labels[0], "09:00");
-      assert.equal(labels.at(-1), "00:00");
+      assert.equal(labels[0], '09:00');
+      assert.equal(labels.at(-1), '00:00');
       assert.deepEqual(await hourMarks(app), {
         height: 15 * 80,
         gaps: Array(15).fill(80),

@@ -1,65 +1,54 @@
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { readFile, stat, writeFile, mkdir } from "node:fs/promises";
-import { join } from "node:path";
-import { startProgram } from "./harness.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, stat, writeFile, mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { startProgram } from './harness.mjs';
 
-test("the file and path operations work from the page", async () => {
+test('the file and path operations work from the page', async () => {
   const app = await startProgram();
   try {
-    const directory = await app.invoke(
-      "host:pathService.resolveAppDataDirectory",
-      {
-        directory: 1,
-      },
-    );
+    const directory = await app.invoke('host:pathService.resolveAppDataDirectory', {
+      directory: 1,
+    });
     assert.deepEqual(directory, {
       ok: true,
-      value: join(app.dataHome, "com.keswold.dayloom"),
+      value: join(app.dataHome, 'com.keswold.dayloom'),
     });
-    const nested = join(directory.value, "a", "b");
+    const nested = join(directory.value, 'a', 'b');
+    assert.deepEqual(await app.invoke('host:fileService.fileExists', { path: nested }), {
+      ok: true,
+      value: false,
+    });
     assert.deepEqual(
-      await app.invoke("host:fileService.fileExists", { path: nested }),
-      {
-        ok: true,
-        value: false,
-      },
-    );
-    assert.deepEqual(
-      await app.invoke("host:fileService.makeDirectory", {
+      await app.invoke('host:fileService.makeDirectory', {
         path: nested,
         options: { recursive: true },
       }),
       { ok: true, value: null },
     );
     assert.equal((await stat(nested)).isDirectory(), true);
-    assert.deepEqual(
-      await app.invoke("host:fileService.fileExists", { path: nested }),
-      {
-        ok: true,
-        value: true,
-      },
-    );
+    assert.deepEqual(await app.invoke('host:fileService.fileExists', { path: nested }), {
+      ok: true,
+      value: true,
+    });
 
     // Every byte value, and sequences that are not UTF-8, arrive exactly.
-    const bytes = new Uint8Array([
-      0xef, 0xbb, 0xbf, 0x7b, 0x00, 0xff, 0xc3, 0x28, 0x80, 0x7d,
-    ]);
-    const file = join(directory.value, "config with space.json");
-    const stored = await app.invoke("host:fileService.storeTextFile", bytes, {
+    const bytes = new Uint8Array([0xef, 0xbb, 0xbf, 0x7b, 0x00, 0xff, 0xc3, 0x28, 0x80, 0x7d]);
+    const file = join(directory.value, 'config with space.json');
+    const stored = await app.invoke('host:fileService.storeTextFile', bytes, {
       headers: { path: encodeURIComponent(file) },
     });
     assert.deepEqual(stored, { ok: true, value: null });
     assert.deepEqual([...(await readFile(file))], [...bytes]);
 
-    const loaded = await app.invoke("host:fileService.loadTextFile", {
+    const loaded = await app.invoke('host:fileService.loadTextFile', {
       path: file,
     });
     assert.deepEqual(loaded, { ok: true, value: { bytes: [...bytes] } });
 
-    const missing = await app.invoke("host:fileService.storeTextFile", bytes, {
+    const missing = await app.invoke('host:fileService.storeTextFile', bytes, {
       headers: {
-        path: encodeURIComponent(join(app.dataHome, "no", "such", "x.json")),
+        path: encodeURIComponent(join(app.dataHome, 'no', 'such', 'x.json')),
       },
     });
     assert.equal(missing.ok, false);
@@ -72,27 +61,27 @@ test("the file and path operations work from the page", async () => {
   }
 });
 
-test("a longer file replaced by a shorter text holds exactly the new bytes", async () => {
+test('a longer file replaced by a shorter text holds exactly the new bytes', async () => {
   const app = await startProgram();
   try {
     await mkdir(app.dataHome, { recursive: true });
-    const file = join(app.dataHome, "doc.json");
-    await writeFile(file, "x".repeat(10000));
+    const file = join(app.dataHome, 'doc.json');
+    await writeFile(file, 'x'.repeat(10000));
     const text = new TextEncoder().encode('{\n  "version": 1\n}');
-    await app.invoke("host:fileService.storeTextFile", text, {
+    await app.invoke('host:fileService.storeTextFile', text, {
       headers: { path: encodeURIComponent(file) },
     });
-    assert.equal(await readFile(file, "utf8"), '{\n  "version": 1\n}');
+    assert.equal(await readFile(file, 'utf8'), '{\n  "version": 1\n}');
   } finally {
     await app.stop();
   }
 });
 
-test("a document larger than a message reply travels both ways byte for byte", async () => {
+test('a document larger than a message reply travels both ways byte for byte', async () => {
   const app = await startProgram();
   try {
     await mkdir(app.dataHome, { recursive: true });
-    const file = join(app.dataHome, "large.json");
+    const file = join(app.dataHome, 'large.json');
     const result = await app.runInPage(
       `const [file] = arguments;
        const bytes = new Uint8Array(300000).map((_, i) => (i * 7919) % 256);
@@ -111,15 +100,13 @@ test("a document larger than a message reply travels both ways byte for byte", a
   }
 });
 
-test("a body of several pieces arrives whole and in order", async () => {
+test('a body of several pieces arrives whole and in order', async () => {
   const app = await startProgram();
   try {
     await mkdir(app.dataHome, { recursive: true });
     const piece = 1024 * 1024;
     const sizes = [2 * piece, 2 * piece + 3];
-    const files = sizes.map((size) =>
-      join(app.dataHome, `pieces-${size}.json`),
-    );
+    const files = sizes.map((size) => join(app.dataHome, `pieces-${size}.json`));
     const loadedIntact = await app.runInPage(
       `const [sizes, files] = arguments;
        const pattern = (size) => new Uint8Array(size).map((_, i) => (i * 7919 + (i >> 16)) % 256);
@@ -142,11 +129,7 @@ test("a body of several pieces arrives whole and in order", async () => {
       const written = await readFile(files[n]);
       assert.equal(written.length, size);
       for (const at of [0, piece - 1, piece, 2 * piece - 1, size - 1]) {
-        assert.equal(
-          written[at],
-          (at * 7919 + (at >> 16)) % 256,
-          `byte ${at} of ${size}`,
-        );
+        assert.equal(written[at], (at * 7919 + (at >> 16)) % 256, `byte ${at} of ${size}`);
       }
     }
   } finally {
@@ -154,50 +137,49 @@ test("a body of several pieces arrives whole and in order", async () => {
   }
 });
 
-test("refused and unknown operations reject with texts that name them", async () => {
+test('refused and unknown operations reject with texts that name them', async () => {
   const app = await startProgram();
   try {
-    const refused = await app.invoke("host:windowService.setTitle", {
-      label: "main",
-      value: "x",
+    const refused = await app.invoke('host:windowService.setTitle', {
+      label: 'main',
+      value: 'x',
     });
     assert.equal(refused.ok, false);
     assert.match(refused.error, /host:windowService\.setTitle/);
-    const own = await app.invoke("fileExists", { path: "/" });
+    const own = await app.invoke('fileExists', { path: '/' });
     assert.equal(own.ok, false);
     assert.match(own.error, /fileExists/);
-    const link = await app.invoke("host:openerService.openExternalLink", {
-      url: "file:///etc/passwd",
+    const link = await app.invoke('host:openerService.openExternalLink', {
+      url: 'file:///etc/passwd',
     });
     assert.deepEqual(link, {
       ok: false,
-      error: "Not allowed to open url file:///etc/passwd",
+      error: 'Not allowed to open url file:///etc/passwd',
     });
-    const traversal = await app.invoke("host:fileService.loadTextFile", {
-      path: "/tmp/../etc/passwd",
+    const traversal = await app.invoke('host:fileService.loadTextFile', {
+      path: '/tmp/../etc/passwd',
     });
     assert.deepEqual(traversal, {
       ok: false,
-      error:
-        "cannot traverse directory, rewrite the path without the use of `../`",
+      error: 'cannot traverse directory, rewrite the path without the use of `../`',
     });
-    const cut = await app.invoke("host:fileService.loadTextFile", {
-      path: "/etc/hostname\u0000.json",
+    const cut = await app.invoke('host:fileService.loadTextFile', {
+      path: '/etc/hostname\u0000.json',
     });
     assert.deepEqual(cut, {
       ok: false,
-      error: "path must not contain a NUL character",
+      error: 'path must not contain a NUL character',
     });
-    const noWindow = await app.invoke("host:windowService.queryMaximized", {
-      label: "other",
+    const noWindow = await app.invoke('host:windowService.queryMaximized', {
+      label: 'other',
     });
-    assert.deepEqual(noWindow, { ok: false, error: "window not found" });
+    assert.deepEqual(noWindow, { ok: false, error: 'window not found' });
   } finally {
     await app.stop();
   }
 });
 
-test("answers may come back in another order than the calls", async () => {
+test('answers may come back in another order than the calls', async () => {
   const app = await startProgram();
   try {
     const results = await app.runInPage(`

@@ -36,6 +36,7 @@ import {
   waitForTitle,
   windowShown,
   windowTitle,
+  withPlanner,
 } from './planner.mjs';
 
 /** Makes a block by a click in track `trackIndex` at `minutes` and names it. */
@@ -108,8 +109,7 @@ test('a saved plan comes back from "Open Recent" after a restart', async () => {
 });
 
 test('an exported CSV imported into a new document gives the same blocks', async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     await addTrack(app, 'Stage B');
     await addBlock(app, 0, 13 * 60, 'Opening');
     await addBlock(app, 1, 14 * 60, 'Clash');
@@ -154,10 +154,7 @@ test('an exported CSV imported into a new document gives the same blocks', async
       async () => JSON.stringify(await shownBlocks(app)) === JSON.stringify(dayTwo),
       'the second day as exported',
     );
-  } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('the title marks unsaved changes; closing asks, and each answer does what it says', async () => {
@@ -231,9 +228,8 @@ test('the title marks unsaved changes; closing asks, and each answer does what i
 });
 
 test('a changed block editor form is saved by Ctrl+S and counts as unsaved work', async () => {
-  const app = await startPlanner();
-  const planPath = join(app.plannerHome, 'plan.json');
-  try {
+  await withPlanner(async (app) => {
+    const planPath = join(app.plannerHome, 'plan.json');
     await addBlock(app, 0, 14 * 60, 'Draft');
     await chord(app, KEY.control, 's');
     await answerDialog('Save Timetable', planPath);
@@ -304,8 +300,5 @@ test('a changed block editor form is saved by Ctrl+S and counts as unsaved work'
     );
     await waitForTitle(app, '* plan.json - DAYLOOM');
     assert.equal(await readFile(planPath, 'utf8'), before);
-  } finally {
-    await app.stop();
-    await rm(app.plannerHome, { recursive: true, force: true });
-  }
+  });
 });

@@ -1,11 +1,11 @@
 // The page's content security policy in the real program: a request from the page to anything
 // but the program itself never leaves, while everything the program loads still arrives.
 
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { startProgram } from "./harness.mjs";
-import { until } from "./planner.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { startProgram } from './harness.mjs';
+import { until } from './planner.mjs';
 
 // A local service that counts the requests that reach it.
 async function listener() {
@@ -13,12 +13,12 @@ async function listener() {
   const server = createServer((request, response) => {
     arrived.push(request.url);
     response.writeHead(200, {
-      "Access-Control-Allow-Origin": "*",
-      "Content-Type": "image/gif",
+      'Access-Control-Allow-Origin': '*',
+      'Content-Type': 'image/gif',
     });
-    response.end(Buffer.from("R0lGODlhAQABAAAAACw=", "base64"));
+    response.end(Buffer.from('R0lGODlhAQABAAAAACw=', 'base64'));
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
   return {
     arrived,
@@ -27,7 +27,7 @@ async function listener() {
   };
 }
 
-test("fetch, pictures and style sheets from a local service are refused before they leave", async () => {
+test('fetch, pictures and style sheets from a local service are refused before they leave', async () => {
   const service = await listener();
   const app = await startProgram();
   try {
@@ -53,23 +53,23 @@ test("fetch, pictures and style sheets from a local service are refused before t
       [service.base],
     );
     assert.deepEqual(outcomes, {
-      fetched: "refused",
-      pictured: "refused",
-      styled: "refused",
-      violations: ["connect-src", "img-src", "style-src-elem"],
+      fetched: 'refused',
+      pictured: 'refused',
+      styled: 'refused',
+      violations: ['connect-src', 'img-src', 'style-src-elem'],
     });
     // Each refusal was reported before its request could be sent.
     assert.deepEqual(service.arrived, []);
     // The service does count what reaches it.
     await fetch(`${service.base}/from-the-test`);
-    assert.deepEqual(service.arrived, ["/from-the-test"]);
+    assert.deepEqual(service.arrived, ['/from-the-test']);
   } finally {
     await app.stop();
     await service.close();
   }
 });
 
-test("under the policy the page still gets its fonts, inline styles, its texture and host calls", async () => {
+test('under the policy the page still gets its fonts, inline styles, its texture and host calls', async () => {
   const app = await startProgram();
   try {
     await until(
@@ -77,7 +77,7 @@ test("under the policy the page still gets its fonts, inline styles, its texture
         app.runInPage(
           `return document.fonts.status === 'loaded' && !!document.querySelector('.titlebar-title')`,
         ),
-      "the page and its fonts",
+      'the page and its fonts',
     );
     const state = await app.runInPage(`
       await document.fonts.ready;
@@ -96,17 +96,14 @@ test("under the policy the page still gets its fonts, inline styles, its texture
         sheets: document.styleSheets.length > 0,
       };`);
     assert.equal(state.policy, true);
-    assert.deepEqual(state.fonts, ["Roboto Mono", "Tomorrow"]);
-    assert.equal(state.shellDisplay, "contents");
+    assert.deepEqual(state.fonts, ['Roboto Mono', 'Tomorrow']);
+    assert.equal(state.shellDisplay, 'contents');
     assert.equal(state.sheets, true);
-    assert.equal(state.dataPicture, "loaded");
-    assert.deepEqual(
-      await app.invoke("host:fileService.fileExists", { path: "/" }),
-      {
-        ok: true,
-        value: true,
-      },
-    );
+    assert.equal(state.dataPicture, 'loaded');
+    assert.deepEqual(await app.invoke('host:fileService.fileExists', { path: '/' }), {
+      ok: true,
+      value: true,
+    });
   } finally {
     await app.stop();
   }

@@ -16,12 +16,12 @@ const run = promisify(execFile);
 export const settingsFileOf = (dataHome) => join(dataHome, 'com.keswold.dayloom', 'config.json');
 
 /** A data folder whose settings say the tutorial has been seen; it outlives a start. */
-export async function plannerDataHome({ recentProjects = [] } = {}) {
+export async function plannerDataHome({ windowState = null, recentProjects = [] } = {}) {
   const dataHome = await mkdtemp(join(tmpdir(), 'dayloom-planner-'));
   await mkdir(join(dataHome, 'com.keswold.dayloom'));
   await writeFile(
     settingsFileOf(dataHome),
-    JSON.stringify({ windowState: null, recentProjects, hasOpenedBefore: true }, null, 2),
+    JSON.stringify({ windowState, recentProjects, hasOpenedBefore: true }, null, 2),
   );
   return dataHome;
 }
@@ -377,6 +377,20 @@ export async function stopPlanner(app) {
   await rm(app.plannerHome, { recursive: true, force: true });
 }
 
+/**
+ * Starts the program on the timetable page in `dataHome` (a fresh data folder when none is
+ * given), runs `body` with it, then ends the program and removes the folder, whatever the body
+ * threw.
+ */
+export async function withPlanner(body, { dataHome } = {}) {
+  const app = await startPlanner({ dataHome });
+  try {
+    return await body(app);
+  } finally {
+    await stopPlanner(app);
+  }
+}
+
 export const windowTitle = (app) => text(app, '.titlebar-title');
 
 export const waitForTitle = (app, expected) =>
@@ -412,7 +426,8 @@ export async function openRecent(app, name) {
 /** The title of the question the confirmation dialog shows, or null. */
 export const question = (app) => text(app, '#confirm-title');
 
-export const answer = (app, label) => clickText(app, '.confirm-dialog .dialog-footer button', label);
+export const answer = (app, label) =>
+  clickText(app, '.confirm-dialog .dialog-footer button', label);
 
 /** Adds a track through the toolbar's dialog. */
 export async function addTrack(app, name) {

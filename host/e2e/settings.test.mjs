@@ -4,20 +4,19 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, rm } from 'node:fs/promises';
-import { startProgram } from './harness.mjs';
+import { readFile } from 'node:fs/promises';
 import {
   KEY,
   chord,
   clickOn,
   focusIn,
-  plannerDataHome,
   replaceText,
   settingsFileOf,
   startPlanner,
   stopPlanner,
   until,
   waitForTitle,
+  withPlanner,
 } from './planner.mjs';
 
 const CONTROL = '\uE009';
@@ -84,9 +83,7 @@ async function wheel(app, selector, deltaY) {
 }
 
 test('the settings page: router, real typing, scrolling and "Restart Tutorial"', async () => {
-  const dataHome = await plannerDataHome();
-  const app = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-  try {
+  await withPlanner(async (app) => {
     await app.waitFor('document.querySelector(".titlebar-title")');
     assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM');
 
@@ -147,12 +144,9 @@ test('the settings page: router, real typing, scrolling and "Restart Tutorial"',
     await app.waitFor('!document.querySelector(".settings-page")');
     assert.equal(await app.runInPage('return location.pathname'), '/');
     assert.equal(await app.runInPage('return window.sameRun === true'), true);
-    const stored = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
+    const stored = JSON.parse(await readFile(settingsFileOf(app.plannerHome), 'utf8'));
     assert.equal(stored.hasOpenedBefore, false);
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test('the start hour set on the settings page is where the board starts on the way back', async () => {
