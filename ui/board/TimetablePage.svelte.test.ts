@@ -7,7 +7,7 @@ import {
   getConfirmOptions,
   resetConfirm,
 } from '$core/confirmStore.svelte';
-import { installFakeHost } from '$core/fakeHost';
+import { installFakeHost } from '$core/testing/fakeHost';
 import {
   DEFAULT_CONFIG,
   addBlock,

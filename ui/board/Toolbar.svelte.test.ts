@@ -14,7 +14,7 @@ import {
   isConfirmOpen,
   resetConfirm,
 } from '$core/confirmStore.svelte';
-import { installFakeHost, type FakeHost } from '$core/fakeHost';
+import { installFakeHost, type FakeHost } from '$core/testing/fakeHost';
 import { hostOperationName, type HostBody } from '$core/hostClient';
 import {
   addBlock,

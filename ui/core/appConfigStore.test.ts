@@ -8,7 +8,7 @@ import {
   vi,
   type MockInstance,
 } from 'vitest';
-import { installFakeHost, type FakeHost } from './fakeHost';
+import { installFakeHost, type FakeHost } from './testing/fakeHost';
 
 type Store = typeof import('./appConfigStore.svelte');
 

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, test, vi, type MockInstance } from 'vitest';
 import { formatCsv, parseCsv, parseCsvTime, readCsvFile } from './csv';
-import { installFakeHost, type FakeHost } from './fakeHost';
+import { installFakeHost, type FakeHost } from './testing/fakeHost';
 
 let warnings: MockInstance<typeof console.warn>;
 

@@ -8,8 +8,8 @@ import { afterAll, bench, describe } from 'vitest';
 import { initAppConfig } from './appConfigStore.svelte';
 import { csvRowsOf, formatCsv, importCsv } from './csv';
 import { openTimetableFromPath, toDocument } from './documentFiles';
-import { installFakeHost } from './fakeHost';
-import { benchmarkDocument } from './scheduleFixtures';
+import { installFakeHost } from './testing/fakeHost';
+import { benchmarkDocument } from './testing/scheduleFixtures';
 import { DEFAULT_CONFIG, markSaved, replaceDocument } from './timetableStore.svelte';
 import type { DocumentState } from './timetableTypes';
 

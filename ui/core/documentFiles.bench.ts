@@ -6,8 +6,8 @@ import { afterAll, bench, describe } from 'vitest';
 import { initAppConfig } from './appConfigStore.svelte';
 import { openTimetableFromPath, saveTimetable, toDocument } from './documentFiles';
 import { decodeText, encodeText } from './fileIo';
-import { installFakeHost } from './fakeHost';
-import { benchmarkDocument } from './scheduleFixtures';
+import { installFakeHost } from './testing/fakeHost';
+import { benchmarkDocument } from './testing/scheduleFixtures';
 import { markSaved, replaceDocument } from './timetableStore.svelte';
 
 const PATH = '/plans/festival.json';

@@ -9,7 +9,7 @@ import {
   vi,
   type MockInstance,
 } from 'vitest';
-import { installFakeHost, type FakeHost } from './fakeHost';
+import { installFakeHost, type FakeHost } from './testing/fakeHost';
 import type { TimetableConfig, Track } from './timetableTypes';
 
 const FESTIVAL = readFileSync(new URL('./fixtures/festival.json', import.meta.url));

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { installFakeHost } from './fakeHost';
+import { installFakeHost } from './testing/fakeHost';
 import {
   decodeText,
   encodeText,

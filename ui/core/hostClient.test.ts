@@ -7,7 +7,7 @@ import {
   invokeHost,
   logFailure,
 } from './hostClient';
-import { installFakeHost } from './fakeHost';
+import { installFakeHost } from './testing/fakeHost';
 
 const HEADER = new URL(
   '../../host/context/include/dayloom/context/operation_names.hpp',

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { calculateBlockLayoutsReference, findOverlapsReference } from './overlapReference';
-import { benchmarkDocument, edgeCaseSchedule, seededRandom } from './scheduleFixtures';
+import { calculateBlockLayoutsReference, findOverlapsReference } from './testing/overlapReference';
+import { benchmarkDocument, edgeCaseSchedule, seededRandom } from './testing/scheduleFixtures';
 import type { Block, TimedBlock } from './timetableTypes';
 import {
   calculateBlockLayouts,

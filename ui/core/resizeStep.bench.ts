@@ -11,8 +11,8 @@ import {
   findOverlapsReference,
   serialiseDocument,
   updateBlockReference,
-} from './overlapReference';
-import { benchmarkDocument } from './scheduleFixtures';
+} from './testing/overlapReference';
+import { benchmarkDocument } from './testing/scheduleFixtures';
 import * as store from './timetableStore.svelte';
 import type { Block, DocumentState } from './timetableTypes';
 import { calculateBlockLayouts, overlappingIds, overlapStretches } from './overlapEngine';

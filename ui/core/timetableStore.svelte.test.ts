@@ -1,8 +1,8 @@
 import { flushSync } from 'svelte';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import * as firstStore from './timetableStore.svelte';
-import { serialiseDocument } from './overlapReference';
-import { benchmarkDocument, seededRandom } from './scheduleFixtures';
+import { serialiseDocument } from './testing/overlapReference';
+import { benchmarkDocument, seededRandom } from './testing/scheduleFixtures';
 import type { Block, Track } from './timetableTypes';
 
 type Store = typeof import('./timetableStore.svelte');

@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { installFakeHost, type FakeHost } from './fakeHost';
+import { installFakeHost, type FakeHost } from './testing/fakeHost';
 
 let host: FakeHost;
 let files: typeof import('./documentFiles');

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
 import { beforeAll, describe, expect, test, vi } from 'vitest';
-import { installFakeHost, type FakeHost } from '$core/fakeHost';
+import { installFakeHost, type FakeHost } from '$core/testing/fakeHost';
 import { getHasOpenedBefore, initAppConfig, setHasOpenedBefore } from '$core/appConfigStore.svelte';
 import TutorialOverlay from './TutorialOverlay.svelte';
 

@@ -2,7 +2,7 @@
  * A stand-in for the host's window and event services in tests, laid over the core's fake host:
  * window operations act on a recorded window, everything else goes to the fake host.
  */
-import { createHolds, installFakeHost, type FakeHost } from '$core/fakeHost';
+import { createHolds, installFakeHost, type FakeHost } from '$core/testing/fakeHost';
 import type { HostBridge, WindowPosition, WindowSize } from '$core/hostClient';
 
 export interface FakeWindow extends WindowPosition, WindowSize {

@@ -10,7 +10,7 @@ import type {
   DocumentState,
   OverlapRegion,
   TimedBlock,
-} from './timetableTypes';
+} from '../timetableTypes';
 
 function groupByTrack<T extends TimedBlock>(blocks: readonly T[]): T[][] {
   const groups = new Map<string, T[]>();

@@ -8,7 +8,7 @@ import {
   type HostBody,
   type HostBridge,
   type HostOperation,
-} from './hostClient';
+} from '../hostClient';
 
 export interface HostCall {
   operation: HostOperation;

@@ -1,7 +1,7 @@
 // Seeded schedules for the differential test and the benchmark.
 
-import type { Block, DocumentState, Track } from './timetableTypes';
-import { DEFAULT_CONFIG } from './timetableStore.svelte';
+import type { Block, DocumentState, Track } from '../timetableTypes';
+import { DEFAULT_CONFIG } from '../timetableStore.svelte';
 
 /** A small seeded generator of numbers in [0, 1) (mulberry32), so every run sees the same schedules. */
 export function seededRandom(seed: number): () => number {
