@@ -180,7 +180,11 @@ async function measureGestures(app, result, steps) {
   }
 }
 
-async function measureProgram(size, folder, { name = `board-${size}.json`, opens, gestures = true } = {}) {
+async function measureProgram(
+  size,
+  folder,
+  { name = `board-${size}.json`, opens, gestures = true } = {},
+) {
   const document = JSON.parse(await readFile(join(folder, name), 'utf8'));
   const dayBlocks = document.blocks.filter((b) => b.day === document.currentDay).length;
   const big = join(folder, name);
@@ -408,7 +412,9 @@ try {
       if (moved.length === 0 || run === REPEATS) {
         printRows(size, { program, bare });
         if (moved.length > 0) {
-          console.log(`${cell(size, 6)}  still unsteady after ${REPEATS} repeats: ${moved.join(', ')}`);
+          console.log(
+            `${cell(size, 6)}  still unsteady after ${REPEATS} repeats: ${moved.join(', ')}`,
+          );
         }
         break;
       }
