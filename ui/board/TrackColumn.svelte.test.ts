@@ -86,8 +86,7 @@ describe('TrackColumn layers', () => {
       blocks,
       config: trackWindow,
       overlaps,
-      ghostTop: 40,
-      ghostHeight: 80,
+      moveOutline: { top: 40, height: 80 },
     });
     await fireEvent.mouseEnter(area);
     await fireEvent.mouseMove(area, { clientY: yOf(1260) });
@@ -111,7 +110,7 @@ describe('TrackColumn layers', () => {
       'c',
     ]);
 
-    await rerender({ isCreatingDrag: true, createGhostTop: 100, createGhostHeight: 20 });
+    await rerender({ createOutline: { top: 100, height: 20 } });
     // A sweep past the threshold hides the preview; its outline takes the place.
     expect(layerOrder(area)).toEqual([
       'grid-line',
@@ -126,7 +125,7 @@ describe('TrackColumn layers', () => {
   });
 
   test('the area is as high as the board window and names its track', () => {
-    const { area } = mount({ isDragOver: true });
+    const { area } = mount({ moveOutline: { top: 0, height: 80 } });
     expect(area.style.height).toBe('960px');
     expect(area.dataset.trackId).toBe('t1');
     expect(area.getAttribute('role')).toBe('grid');
@@ -144,11 +143,6 @@ describe('TrackColumn layers', () => {
   ])('with %s the area may be left out of view: %s', (_, blocks, contained) => {
     const { area } = mount({ blocks });
     expect(area.classList.contains('contained')).toBe(contained);
-  });
-
-  test('the create outline needs both values and a running sweep', () => {
-    const { area } = mount({ isCreatingDrag: true, createGhostTop: 100, createGhostHeight: null });
-    expect(area.querySelector('.create-ghost')).toBeNull();
   });
 
   test.each([
