@@ -8,6 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   KEY,
+  addBlock,
   addTrack,
   answerDialog,
   blockTitled,
@@ -158,9 +159,7 @@ test('blocks are made by click and sweep, moved across tracks and resized with t
 test('a block is edited in the panel and deleted through the question', async () => {
   const app = await startPlanner();
   try {
-    const point = await trackPoint(app, 0, 14 * 60 + 2);
-    await clickAt(app, point.x, point.y);
-    await saveEditorWithTitle(app, 'Soundcheck');
+    await addBlock(app, 0, 14 * 60, 'Soundcheck');
 
     // Edit the title and the status, then save with the button.
     const block = await blockTitled(app, 'Soundcheck');
@@ -251,9 +250,7 @@ test('days are added, switched and renamed; a track goes with its blocks', async
       'the new day, selected',
     );
 
-    const point = await trackPoint(app, 0, 14 * 60 + 2);
-    await clickAt(app, point.x, point.y);
-    await saveEditorWithTitle(app, 'Second Day Set');
+    await addBlock(app, 0, 14 * 60, 'Second Day Set');
 
     await clickText(app, '.day-tab', 'Day 1');
     await until(async () => (await boardBlocks(app)).length === 0, 'the first day, empty');

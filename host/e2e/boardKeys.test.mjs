@@ -5,10 +5,9 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import {
   KEY,
+  addBlock,
   blockTitled,
   box,
   chord,
@@ -22,22 +21,18 @@ import {
   framesDrawn,
   glide,
   moveTo,
-  openRecent,
-  plannerDataHome,
   pointer,
   press,
   release,
   replaceText,
-  saveEditorWithTitle,
-  settingsFileOf,
-  startPlanner,
+  startWithDocument,
   stopPlanner,
   text,
   trackPoint,
   typeText,
   until,
-  waitForTitle,
   wheelAt,
+  withPlanner,
 } from './planner.mjs';
 
 const ARROW_UP = '\uE013';
@@ -77,8 +72,7 @@ const scrollOf = (app) =>
   );
 
 test('times typed in a row are read as people mean them; Up steps; what reads as no time is refused', async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     const point = await trackPoint(app, 0, 13 * 60 + 2);
     await clickAt(app, point.x, point.y);
     await editorReady(app);
@@ -136,17 +130,12 @@ test('times typed in a row are read as people mean them; Up steps; what reads as
         (await blockTitled(app, 'Talk'))?.time === '15:00 - 15:30' && !(await editorOpen(app)),
       'the block saved at 15:00 - 15:30',
     );
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
 
 test('Enter and Space open a focused block, Space scrolls nothing, and the focus comes back', async () => {
-  const app = await startPlanner();
-  try {
-    const point = await trackPoint(app, 0, 16 * 60 + 2);
-    await clickAt(app, point.x, point.y);
-    await saveEditorWithTitle(app, 'Keys');
+  await withPlanner(async (app) => {
+    await addBlock(app, 0, 16 * 60, 'Keys');
 
     await tabTo(app, '.time-block');
     assert.equal(await focusedTitle(app), 'Keys');
@@ -172,17 +161,12 @@ test('Enter and Space open a focused block, Space scrolls nothing, and the focus
       async () => (await focusedTitle(app)) === 'Keyboard',
       'the focus back after Cancel',
     );
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
 
 test('a move abandoned by Escape leaves the block, and the release long after opens nothing', async () => {
-  const app = await startPlanner();
-  try {
-    const point = await trackPoint(app, 0, 14 * 60 + 2);
-    await clickAt(app, point.x, point.y);
-    await saveEditorWithTitle(app, 'Held');
+  await withPlanner(async (app) => {
+    await addBlock(app, 0, 14 * 60, 'Held');
     const held = await blockTitled(app, 'Held');
     const placed = held.time;
     const from = { x: held.box.cx, y: held.box.y + 20 };
@@ -212,26 +196,8 @@ test('a move abandoned by Escape leaves the block, and the release long after op
     // A plain click afterwards opens the block as always.
     await clickAt(app, from.x, from.y);
     await until(() => editorOpen(app), 'the editor after a plain click');
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
-
-/** Writes a document into a fresh data folder, lists it as recent, and opens it from there. */
-async function startWithDocument(name, document) {
-  const dataHome = await plannerDataHome();
-  const path = join(dataHome, name);
-  await writeFile(path, JSON.stringify(document, null, 2));
-  const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
-  await writeFile(
-    settingsFileOf(dataHome),
-    JSON.stringify({ ...settings, recentProjects: [path] }, null, 2),
-  );
-  const app = await startPlanner({ dataHome });
-  await openRecent(app, name);
-  await waitForTitle(app, `${name} - DAYLOOM`);
-  return app;
-}
 
 /** What is drawn at a viewport point: the element's classes and the text of its line. */
 const drawnAt = (app, x, y) =>
@@ -265,7 +231,7 @@ test('on a board of thirty tracks the hours and the track names stay in view whi
     name: `Stage ${i + 1}`,
     order: i,
   }));
-  const app = await startWithDocument('wide.json', {
+  const { app } = await startWithDocument('wide.json', {
     version: 1,
     config: {
       startHour: 12,

@@ -20,19 +20,19 @@ import {
   exists,
   focusIn,
   focusWindow,
+  listRecent,
   openRecent,
   plannerDataHome,
   pressKeys,
   question,
   settingsFileOf,
-  startPlanner,
-  stopPlanner,
   text,
   trackPoint,
   typeText,
   until,
   waitForTitle,
   windowTitle,
+  withPlanner,
 } from './planner.mjs';
 
 const mkfifo = (path) => promisify(execFile)('mkfifo', [path]);
@@ -67,29 +67,21 @@ async function planHome() {
     currentDay: 'Day 1',
   };
   await writeFile(planPath, JSON.stringify(plan, null, 2));
-  const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
-  await writeFile(
-    settingsFileOf(dataHome),
-    JSON.stringify({ ...settings, recentProjects: [planPath] }, null, 2),
-  );
+  await listRecent(dataHome, [planPath]);
   return { dataHome, planPath };
 }
 
 test('Alt+F4 without unsaved work closes at once and keeps the window geometry', async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     await altF4();
     assert.equal(await app.exitStatus(20000), 0);
     const settings = JSON.parse(await readFile(settingsFileOf(app.plannerHome), 'utf8'));
     assert.equal(settings.windowState.width, 1280);
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
 
 test('Alt+F4 with unsaved work asks; Escape and the backdrop back out, "Discard" closes', async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     await addTrack(app, 'Stage B');
     await waitForTitle(app, '* Untitled - DAYLOOM');
 
@@ -110,14 +102,11 @@ test('Alt+F4 with unsaved work asks; Escape and the backdrop back out, "Discard"
     await questionShown(app, 'Unsaved Changes');
     await answer(app, 'Discard');
     assert.equal(await app.exitStatus(20000), 0);
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
 
 test("the title bar's Close stays within reach above the block editor and asks for its form", async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     const point = await trackPoint(app, 0, 13 * 60 + 2);
     await clickAt(app, point.x, point.y);
     await until(() => editorOpen(app), 'the editor');
@@ -130,14 +119,11 @@ test("the title bar's Close stays within reach above the block editor and asks f
     assert.equal(await editorOpen(app), true);
     await answer(app, 'Discard');
     assert.equal(await app.exitStatus(20000), 0);
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
 
 test('a page that no longer answers does not keep the window: a later close request ends it', async () => {
-  const app = await startPlanner();
-  try {
+  await withPlanner(async (app) => {
     await addTrack(app, 'Stage B');
     await waitForTitle(app, '* Untitled - DAYLOOM');
     // The page's only thread spins from here on; nothing of the page answers any more.
@@ -150,107 +136,101 @@ test('a page that no longer answers does not keep the window: a later close requ
       'the program to end',
       60000,
     );
-  } finally {
-    await stopPlanner(app);
-  }
+  });
 });
 
 test('Save asks before it replaces what another program wrote; Cancel keeps both as they are', async () => {
   const { dataHome, planPath } = await planHome();
-  const app = await startPlanner({ dataHome });
-  try {
-    await openRecent(app, 'plan.json');
-    await waitForTitle(app, 'plan.json - DAYLOOM');
-    await addTrack(app, 'Stage B');
-    await waitForTitle(app, '* plan.json - DAYLOOM');
+  await withPlanner(
+    async (app) => {
+      await openRecent(app, 'plan.json');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      await addTrack(app, 'Stage B');
+      await waitForTitle(app, '* plan.json - DAYLOOM');
 
-    // Another program (another window of this one, say) saves its version meanwhile.
-    const theirs = JSON.parse(await readFile(planPath, 'utf8'));
-    theirs.tracks[0].name = 'Their Stage';
-    const theirText = JSON.stringify(theirs, null, 2);
-    await writeFile(planPath, theirText);
+      // Another program (another window of this one, say) saves its version meanwhile.
+      const theirs = JSON.parse(await readFile(planPath, 'utf8'));
+      theirs.tracks[0].name = 'Their Stage';
+      const theirText = JSON.stringify(theirs, null, 2);
+      await writeFile(planPath, theirText);
 
-    await chord(app, KEY.control, 's');
-    await questionShown(app, 'File Changed on Disk');
-    assert.equal(
-      await text(app, '#confirm-message'),
-      'plan.json was changed by another program since you opened it. Overwrite it with your version?',
-    );
-    await answer(app, 'Cancel');
-    await questionGone(app);
-    assert.equal(await readFile(planPath, 'utf8'), theirText);
-    assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
+      await chord(app, KEY.control, 's');
+      await questionShown(app, 'File Changed on Disk');
+      assert.equal(
+        await text(app, '#confirm-message'),
+        'plan.json was changed by another program since you opened it. Overwrite it with your version?',
+      );
+      await answer(app, 'Cancel');
+      await questionGone(app);
+      assert.equal(await readFile(planPath, 'utf8'), theirText);
+      assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
 
-    await chord(app, KEY.control, 's');
-    await questionShown(app, 'File Changed on Disk');
-    await answer(app, 'Overwrite');
-    await waitForTitle(app, 'plan.json - DAYLOOM');
-    const saved = JSON.parse(await readFile(planPath, 'utf8'));
-    assert.deepEqual(
-      saved.tracks.map((track) => track.name),
-      ['Stage A', 'Stage B'],
-    );
+      await chord(app, KEY.control, 's');
+      await questionShown(app, 'File Changed on Disk');
+      await answer(app, 'Overwrite');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      const saved = JSON.parse(await readFile(planPath, 'utf8'));
+      assert.deepEqual(
+        saved.tracks.map((track) => track.name),
+        ['Stage A', 'Stage B'],
+      );
 
-    // This window's own save is no one else's: the next Save asks nothing.
-    await addTrack(app, 'Stage C');
-    await chord(app, KEY.control, 's');
-    await waitForTitle(app, 'plan.json - DAYLOOM');
-    assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 3);
-  } finally {
-    await stopPlanner(app);
-  }
+      // This window's own save is no one else's: the next Save asks nothing.
+      await addTrack(app, 'Stage C');
+      await chord(app, KEY.control, 's');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 3);
+    },
+    { dataHome },
+  );
 });
 
 test('a named pipe is refused at once, and the next operation runs as usual', async () => {
   const { dataHome, planPath } = await planHome();
   const pipePath = join(dataHome, 'pipe.json');
   await mkfifo(pipePath);
-  const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
-  await writeFile(
-    settingsFileOf(dataHome),
-    JSON.stringify({ ...settings, recentProjects: [pipePath, planPath] }, null, 2),
-  );
-  const app = await startPlanner({ dataHome });
-  try {
-    // Nothing ever writes into the pipe or reads from it: each call is answered at once.
-    const refusal = { ok: false, error: `${pipePath} is not a regular file` };
-    for (const operation of ['loadTextFile', 'queryFileIdentity']) {
+  await listRecent(dataHome, [pipePath, planPath]);
+  await withPlanner(
+    async (app) => {
+      // Nothing ever writes into the pipe or reads from it: each call is answered at once.
+      const refusal = { ok: false, error: `${pipePath} is not a regular file` };
+      for (const operation of ['loadTextFile', 'queryFileIdentity']) {
+        assert.deepEqual(
+          await app.invoke(`host:fileService.${operation}`, { path: pipePath }),
+          refusal,
+        );
+      }
       assert.deepEqual(
-        await app.invoke(`host:fileService.${operation}`, { path: pipePath }),
+        await app.invoke('host:fileService.storeTextFile', new Uint8Array([123, 125]), {
+          headers: { path: encodeURIComponent(pipePath) },
+        }),
         refusal,
       );
-    }
-    assert.deepEqual(
-      await app.invoke('host:fileService.storeTextFile', new Uint8Array([123, 125]), {
-        headers: { path: encodeURIComponent(pipePath) },
-      }),
-      refusal,
-    );
 
-    // Opening it from "Open Recent" fails, and the next open runs as usual.
-    await openRecent(app, 'pipe.json');
-    await openRecent(app, 'plan.json');
-    await waitForTitle(app, 'plan.json - DAYLOOM');
+      // Opening it from "Open Recent" fails, and the next open runs as usual.
+      await openRecent(app, 'pipe.json');
+      await openRecent(app, 'plan.json');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
 
-    // The document's file becomes a pipe: the save is refused at once and stays unsaved.
-    await rm(planPath);
-    await mkfifo(planPath);
-    await addTrack(app, 'Stage B');
-    await chord(app, KEY.control, 's');
-    await chord(app, KEY.control, 's');
-    assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
+      // The document's file becomes a pipe: the save is refused at once and stays unsaved.
+      await rm(planPath);
+      await mkfifo(planPath);
+      await addTrack(app, 'Stage B');
+      await chord(app, KEY.control, 's');
+      await chord(app, KEY.control, 's');
+      assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
 
-    // Once it is a file again the next save goes through: saves run one after the other, so
-    // it would wait for ever behind a save that hung. It asks first, as this is not the file
-    // the window opened.
-    await rm(planPath);
-    await writeFile(planPath, '{}');
-    await chord(app, KEY.control, 's');
-    await questionShown(app, 'File Changed on Disk');
-    await answer(app, 'Overwrite');
-    await waitForTitle(app, 'plan.json - DAYLOOM');
-    assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 2);
-  } finally {
-    await stopPlanner(app);
-  }
+      // Once it is a file again the next save goes through: saves run one after the other, so
+      // it would wait for ever behind a save that hung. It asks first, as this is not the file
+      // the window opened.
+      await rm(planPath);
+      await writeFile(planPath, '{}');
+      await chord(app, KEY.control, 's');
+      await questionShown(app, 'File Changed on Disk');
+      await answer(app, 'Overwrite');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 2);
+    },
+    { dataHome },
+  );
 });

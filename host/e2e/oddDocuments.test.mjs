@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFile, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { copyFile, readFile, stat, writeFile } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import {
   KEY,
@@ -13,12 +13,13 @@ import {
   chord,
   clickOn,
   clickText,
+  listRecent,
   openRecent,
   plannerDataHome,
-  startPlanner,
   text,
   until,
   waitForTitle,
+  withPlanner,
 } from './planner.mjs';
 
 const fixtures = resolve(import.meta.dirname, '../../ui/core/fixtures');
@@ -32,18 +33,15 @@ async function withRecent(fixture, body, contents) {
   const path = join(dataHome, fixture);
   if (contents === undefined) await copyFile(join(fixtures, fixture), path);
   else await writeFile(path, contents);
-  const app = await startPlanner({
-    dataHome: await plannerDataHome({ recentProjects: [path] }),
-  });
-  try {
-    await openRecent(app, fixture);
-    await waitForTitle(app, `${fixture} - DAYLOOM`);
-    await body(app, path);
-  } finally {
-    await app.stop();
-    await rm(dataHome, { recursive: true, force: true });
-    await rm(app.plannerHome, { recursive: true, force: true });
-  }
+  await listRecent(dataHome, [path]);
+  await withPlanner(
+    async (app) => {
+      await openRecent(app, fixture);
+      await waitForTitle(app, `${fixture} - DAYLOOM`);
+      await body(app, path);
+    },
+    { dataHome },
+  );
 }
 
 /** The time axis's height and the distances between its hour marks. */

@@ -9,6 +9,7 @@ import { readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   KEY,
+  addBlock,
   addTrack,
   answer,
   answerDialog,
@@ -30,7 +31,6 @@ import {
   settingsFileOf,
   startPlanner,
   text,
-  trackPoint,
   typeText,
   until,
   waitForTitle,
@@ -38,17 +38,6 @@ import {
   windowTitle,
   withPlanner,
 } from './planner.mjs';
-
-/** Makes a block by a click in track `trackIndex` at `minutes` and names it. */
-async function addBlock(app, trackIndex, minutes, name) {
-  const point = await trackPoint(app, trackIndex, minutes + 2);
-  await clickAt(app, point.x, point.y);
-  await until(() => editorOpen(app), 'the editor');
-  await focusIn(app, '.side-panel input');
-  await typeText(app, name);
-  await chord(app, KEY.enter);
-  await until(async () => (await blockTitled(app, name)) && !(await editorOpen(app)), name);
-}
 
 const questionGone = (app) =>
   until(async () => !(await exists(app, '.confirm-dialog')), 'the question to go');

@@ -26,6 +26,15 @@ export async function plannerDataHome({ windowState = null, recentProjects = [] 
   return dataHome;
 }
 
+/** Lists `paths` as the recent documents in the settings of `dataHome`, keeping the rest. */
+export async function listRecent(dataHome, paths) {
+  const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
+  await writeFile(
+    settingsFileOf(dataHome),
+    JSON.stringify({ ...settings, recentProjects: paths }, null, 2),
+  );
+}
+
 /** Starts the program on the timetable page, in `dataHome` or in a fresh data folder. */
 export async function startPlanner({ dataHome } = {}) {
   const home = dataHome ?? (await plannerDataHome());
@@ -391,6 +400,21 @@ export async function withPlanner(body, { dataHome } = {}) {
   }
 }
 
+/**
+ * Writes `document` as `name` into a fresh data folder whose settings list it as the one recent
+ * document, starts the program there and opens the document from "Open Recent".
+ */
+export async function startWithDocument(name, document) {
+  const dataHome = await plannerDataHome();
+  const path = join(dataHome, name);
+  await writeFile(path, JSON.stringify(document, null, 2));
+  await listRecent(dataHome, [path]);
+  const app = await startPlanner({ dataHome });
+  await openRecent(app, name);
+  await waitForTitle(app, `${name} - DAYLOOM`);
+  return { app, path };
+}
+
 export const windowTitle = (app) => text(app, '.titlebar-title');
 
 export const waitForTitle = (app, expected) =>
@@ -444,6 +468,16 @@ export async function saveEditorWithTitle(app, title) {
   await replaceText(app, title);
   await chord(app, KEY.enter);
   await until(async () => (await blockTitled(app, title)) && !(await editorOpen(app)), title);
+}
+
+/**
+ * Makes a block titled `title` in track `trackIndex` starting at `minutes`: a click two minutes
+ * past that minute, inside the step that starts there, then the title saved in the editor.
+ */
+export async function addBlock(app, trackIndex, minutes, title) {
+  const point = await trackPoint(app, trackIndex, minutes + 2);
+  await clickAt(app, point.x, point.y);
+  await saveEditorWithTitle(app, title);
 }
 
 /** The box of the resize handle at the `edge` ("top" or "bottom") of the block titled `title`. */

@@ -25,16 +25,14 @@ import {
   framesDrawn,
   glide,
   moveTo,
-  openRecent,
-  plannerDataHome,
   pointer,
   press,
   question,
   release,
   replaceText,
   saveAs,
-  settingsFileOf,
   startPlanner,
+  startWithDocument,
   stopPlanner,
   text,
   trackPoint,
@@ -73,25 +71,6 @@ function documentWith({ config = {}, track = {}, blocks = [] } = {}) {
     days: ['Day 1'],
     currentDay: 'Day 1',
   };
-}
-
-/**
- * Writes `document` as `name` into a fresh data folder whose settings list it as the one recent
- * document, starts the program there and opens the document from "Open Recent".
- */
-async function startWithDocument(name, document) {
-  const dataHome = await plannerDataHome();
-  const path = join(dataHome, name);
-  await writeFile(path, JSON.stringify(document, null, 2));
-  const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
-  await writeFile(
-    settingsFileOf(dataHome),
-    JSON.stringify({ ...settings, recentProjects: [path] }, null, 2),
-  );
-  const app = await startPlanner({ dataHome });
-  await openRecent(app, name);
-  await waitForTitle(app, `${name} - DAYLOOM`);
-  return { app, path };
 }
 
 /** Answers whether the page and the host still answer: a DOM query and a host call. */
