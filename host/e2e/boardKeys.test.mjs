@@ -270,14 +270,19 @@ test('on a board of thirty tracks the hours and the track names stay in view whi
         (await app.runInPage('return document.querySelectorAll(".track-column").length')) === 30,
       'thirty tracks',
     );
+    // The columns exist before their blocks are drawn: wait for the early block at the top of
+    // the first track area, measured afresh while the board settles.
+    const firstArea = await until(async () => {
+      const area = await box(app, '.track-area', 0);
+      const drawn = await drawnAt(app, area.x + area.width / 2, area.y + 10);
+      return drawn.block ? area : null;
+    }, 'the early block drawn at the top of the first track');
     const section = await box(app, '.timetable-section');
     const board = await box(app, '.timetable');
-    const firstArea = await box(app, '.track-area', 0);
 
     // The early block ends at the top of its track area: above it lie the header and the
     // board's margin, neither covered by the block.
     const x = firstArea.x + firstArea.width / 2;
-    assert.equal((await drawnAt(app, x, firstArea.y + 10)).block, true);
     assert.equal((await drawnAt(app, x, firstArea.y - 18)).track, 'Stage 1');
     assert.equal((await drawnAt(app, x, board.y - 8)).block, false);
 
