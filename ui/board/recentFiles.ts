@@ -2,15 +2,6 @@
 import { invokeHost, logFailure } from '$core/hostClient';
 
 /**
- * The last part of a path, after the final slash or backslash, or the whole path when that part
- * is empty: `recentFileName('D:\\plans\\festival.json')` → "festival.json".
- */
-export function recentFileName(path: string): string {
-  const name = path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
-  return name === '' ? path : name;
-}
-
-/**
  * Asks the host whether each path exists, one path after the other, and answers the whole map
  * at once. A refused or failed check counts as a missing file.
  */

@@ -8,7 +8,7 @@ import { addRecentProject } from './appConfigStore.svelte';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
 import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
-import { readJsonFile, writeJsonFile } from './fileIo';
+import { fileNameOf, readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
 import {
   dayTabs,
@@ -68,14 +68,10 @@ const LOAD_FILE_QUESTION: ConfirmOptions = {
 export function fileChangedQuestion(path: string): ConfirmOptions {
   return {
     title: 'File Changed on Disk',
-    message: `${fileName(path)} was changed by another program since you opened it. Overwrite it with your version?`,
+    message: `${fileNameOf(path)} was changed by another program since you opened it. Overwrite it with your version?`,
     confirmText: 'Overwrite',
     danger: true,
   };
-}
-
-function fileName(path: string): string {
-  return path.split(/[/\\]/).pop() ?? path;
 }
 
 // Counts the replacements of the whole document (new, open, import). A save that completes

@@ -3,6 +3,7 @@ import { installFakeHost } from './testing/fakeHost';
 import {
   decodeText,
   encodeText,
+  fileNameOf,
   readJsonFile,
   readTextFile,
   serializeJson,
@@ -170,5 +171,18 @@ describe('reading and writing files', () => {
     release();
     await write;
     expect(await read).toBe('new');
+  });
+});
+
+describe('fileNameOf', () => {
+  test.each([
+    ['D:\\plans\\festival.json', 'festival.json'],
+    ['/home/ana/plans/festival.json', 'festival.json'],
+    ['C:\\mixed/plans\\summit.json', 'summit.json'],
+    ['festival.json', 'festival.json'],
+    ['/home/ana/plans/', '/home/ana/plans/'],
+    ['D:\\', 'D:\\'],
+  ])('%s is named %s', (path, name) => {
+    expect(fileNameOf(path)).toBe(name);
   });
 });

@@ -16,6 +16,15 @@ export function encodeText(text: string): Uint8Array {
 }
 
 /**
+ * The last part of a path, after the final slash or backslash, or the whole path when that part
+ * is empty: `fileNameOf('D:\\plans\\festival.json')` → "festival.json".
+ */
+export function fileNameOf(path: string): string {
+  const name = path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+  return name === '' ? path : name;
+}
+
+/**
  * The file form of a JSON value: two-space indentation, LF line breaks, no final line break,
  * shortest numbers, non-finite numbers as null and only the escapes JSON requires; absent
  * (undefined) members are left out. `serializeJson({ a: [] })` → '{\n  "a": []\n}'.
