@@ -1,14 +1,15 @@
 // The board at festival scale in the real program (the test build under WebKitWebDriver) and,
 // beside it, the same elements on a bare page in a bare WebKitGTK window of the same engine,
 // with the same containment of the track areas. For each size it prints the median and 95th
-// percentile of: open to board shown, one step of a resize back and forth over one step (the
-// worst case), of a drag that pulls an edge 30 minutes one way, of a move and of a hover, the
-// frame drawn after a resize and after a drag step, the frames per second during a continuous
-// resize, and the web process's resident memory after the open; with the ratio of the program to
-// the bare page. The load average is printed before and after each size, and a size whose step
-// figures moved by more than a third between the first and the second half of their samples is
-// measured again. Then one track holding a pile of blocks at one time is opened beside the same
-// number of blocks that overlap nothing.
+// percentile of: open to board shown; the engine's restyle of the board once it is drawn, in
+// which no script runs, so that it bounds what the page's script can win on the open; one step
+// of a resize back and forth over one step (the worst case), of a drag that pulls an edge 30
+// minutes one way, of a move and of a hover; the frame drawn after a resize and after a drag
+// step; the frames per second during a continuous resize; and the web process's resident memory
+// after the open; with the ratio of the program to the bare page. The load average is printed
+// before and after each size, and a size whose step figures moved by more than a third between
+// the first and the second half of their samples is measured again. Then one track holding a
+// pile of blocks at one time is opened beside the same number of blocks that overlap nothing.
 // Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes, and
 // DAYLOOM_BOARD_PILE=0 leaves the pile out.
 
@@ -144,6 +145,16 @@ function buildBare(app) {
     return performance.now() - started;`);
 }
 
+const RESTYLES = 5;
+
+async function restyles(app) {
+  const samples = [];
+  for (let i = 0; i < RESTYLES; i++) {
+    samples.push(await app.runInPage('return window.boardBench.restyle()'));
+  }
+  return samples;
+}
+
 // WebDriver answers a script within five minutes; at 20,000 blocks a frame takes seconds, so the
 // steps go in batches, each pressing and letting go again.
 const BATCH = 10;
@@ -203,6 +214,7 @@ async function measureProgram(
     }
     if (gestures) {
       await settle(app);
+      result.restyle = await restyles(app);
       await measureGestures(app, result, stepsFor(size));
     }
   } finally {
@@ -236,6 +248,7 @@ async function measureBare(size, text) {
       result.open.push(await buildBare(app));
     }
     await settle(app);
+    result.restyle = await restyles(app);
     await measureGestures(app, result, stepsFor(size));
   } finally {
     await app.stop();
@@ -248,6 +261,7 @@ async function measureBare(size, text) {
 
 const MEASURES = [
   ['open to board shown', 'open', 'ms'],
+  ['restyle of the drawn board', 'restyle', 'ms'],
   ['resize step, +15 min and back', 'resize', 'ms'],
   ['frame after a resize step', 'resizeFrame', 'ms'],
   ['drag step, 30 min one way', 'drag', 'ms'],
@@ -354,6 +368,9 @@ function printTargets(results) {
   }
   const open = own('open') / bare('open');
   lines.push(`  open at most 2x bare: ${open.toFixed(2)}x  ${mark(open <= 2)}`);
+  lines.push(
+    `    (the drawn board's restyle alone, no script: ${own('restyle').toFixed(0)} ms, ${(own('restyle') / bare('open')).toFixed(2)}x the bare page's whole open)`,
+  );
   const memory = at.program.memory / at.bare.memory;
   lines.push(`  memory at most 1.4x bare: ${memory.toFixed(2)}x  ${mark(memory <= 1.4)}`);
   const large = results.get(20_000);

@@ -209,6 +209,22 @@ async function step(gesture, k) {
 window.boardBench = {
   frameDrawn,
 
+  /**
+   * The milliseconds from showing the board again after it was taken out of rendering to the end
+   * of the frame that draws it: the engine's style, layout and paint of the board's elements as
+   * they stand, without any of the page's script.
+   */
+  async restyle() {
+    const board = document.querySelector('.timetable');
+    board.style.display = 'none';
+    await frameDrawn();
+    await frameDrawn();
+    const started = performance.now();
+    board.style.display = '';
+    await frameDrawn();
+    return performance.now() - started;
+  },
+
   /** Times 'count' steps of the gesture after 'warmup' untimed ones; answers their parts. */
   async steps(kind, count, warmup) {
     const gesture = await gestures[kind]();

@@ -59,6 +59,21 @@ describe('TimeBlock drawing', () => {
     expect(lines).toHaveLength(3);
   });
 
+  test('a changed title, time or meta shows in the lines, and a meta taken away goes', async () => {
+    const { element, rerender } = mount({ block: blockOf(90, { meta: 'Hall A' }) });
+    const lineTexts = () =>
+      [...element.querySelectorAll('.block-content > *')].map((line) => line.textContent);
+    await rerender({ block: blockOf(120, { title: 'Doors', meta: 'Hall B' }) });
+    expect(lineTexts()).toEqual(['Doors', '13:00 - 15:00', 'Hall B']);
+    await rerender({ block: blockOf(120, { title: 'Doors', meta: '' }) });
+    expect(lineTexts()).toEqual(['Doors', '13:00 - 15:00']);
+    await rerender({ block: blockOf(15, { title: 'Doors' }) });
+    expect(lineTexts()).toEqual([]);
+    await rerender({ block: blockOf(90, { title: '<b>Doors</b>', meta: 'Hall C' }) });
+    expect(lineTexts()).toEqual(['<b>Doors</b>', '13:00 - 14:30', 'Hall C']);
+    expect(element.querySelector('b')).toBeNull();
+  });
+
   test('the handles name the times a resize reached when it ends, not at each step', async () => {
     const { element, rerender } = mount({ block: blockOf(60) });
     const named = () =>

@@ -41,6 +41,29 @@ export function statusColor(status: string | null | undefined, hasOverlap: boole
   return (STATUS_COLORS as Readonly<Record<string, string>>)[status] ?? UNKNOWN_STATUS_COLOR;
 }
 
+/** One line of a block's content: the class that styles it and its text. */
+export interface BlockLine {
+  className: 'block-title' | 'block-time' | 'block-meta';
+  text: string;
+}
+
+/**
+ * The lines a block of a size class shows, in order: a tiny block none, a small one its title,
+ * a compact one also its time text, a normal one also its meta text when that is not empty. Each
+ * size shows the lines of the size below it and at most one more.
+ */
+export function blockLines(
+  size: SizeClass,
+  block: Pick<Block, 'title' | 'startMinutes' | 'endMinutes' | 'meta'>,
+): BlockLine[] {
+  if (size === 'tiny') return [];
+  const lines: BlockLine[] = [{ className: 'block-title', text: block.title }];
+  if (size === 'small') return lines;
+  lines.push({ className: 'block-time', text: blockTimeText(block) });
+  if (size === 'normal' && block.meta) lines.push({ className: 'block-meta', text: block.meta });
+  return lines;
+}
+
 /** The time line of a block: 540 to 630 → "09:00 - 10:30". */
 export function blockTimeText(block: Pick<Block, 'startMinutes' | 'endMinutes'>): string {
   return `${formatTime(block.startMinutes)} - ${formatTime(block.endMinutes)}`;

@@ -1,0 +1,25 @@
+// The text lines inside a block, kept by hand rather than by the template's conditional blocks:
+// a board mounts thousands of blocks at once, and each conditional block is a few reactions and
+// a marker node of its own, three of them per block. Kept here, a block's lines cost one reaction.
+
+import type { BlockLine } from './blockView';
+
+/**
+ * Makes the children of `content` the given lines. The lines of one size are those of the size
+ * below it and at most one more, so the children are always a leading part of the same three;
+ * a line both lists hold stays the same element and only what differs is added or dropped.
+ */
+export function showLines(content: HTMLElement, lines: readonly BlockLine[]): void {
+  const shown = content.children;
+  lines.forEach((line, i) => {
+    let element = shown[i];
+    if (element?.className !== line.className) {
+      element?.remove();
+      element = document.createElement('div');
+      element.className = line.className;
+      content.insertBefore(element, shown[i] ?? null);
+    }
+    if (element.textContent !== line.text) element.textContent = line.text;
+  });
+  while (shown.length > lines.length) shown[shown.length - 1]?.remove();
+}
