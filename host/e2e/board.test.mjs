@@ -32,6 +32,7 @@ import {
   replaceText,
   saveEditorWithTitle,
   startPlanner,
+  startWithDocument,
   stopPlanner,
   text,
   trackPoint,
@@ -40,6 +41,77 @@ import {
   wheelAt,
   windowShown,
 } from './planner.mjs';
+import { pngPixels } from './pngPixels.mjs';
+
+test('each block is drawn with the stripe of its own status, red while it overlaps another', async () => {
+  const block = (title, startMinutes, endMinutes, status) => ({
+    id: `id-${title}`,
+    trackId: 'main',
+    title,
+    startMinutes,
+    endMinutes,
+    ...(status === undefined ? {} : { status }),
+    day: 'Day 1',
+  });
+  // Neighbours of different colours, so that a block drawn with another block's colour shows.
+  const blocks = [
+    block('planned', 750, 795),
+    block('confirmed', 795, 840, 'confirmed'),
+    block('warning', 840, 885, 'warning'),
+    block('stored conflict', 885, 930, 'conflict'),
+    block('confirmed again', 930, 975, 'confirmed'),
+    block('overlapped', 990, 1035, 'confirmed'),
+    block('overlapping', 1010, 1055, 'warning'),
+  ];
+  const { app } = await startWithDocument('stripes.json', {
+    version: 1,
+    config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+    tracks: [{ id: 'main', name: 'Main', order: 0 }],
+    blocks,
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  });
+  try {
+    await until(() => exists(app, '.overlap-region'), 'the overlap drawn');
+    // Away from every block, so that none is drawn hovered.
+    await pointer(app, moveTo(700, 20));
+    const expected = {
+      planned: [0xff, 0xcc, 0x00],
+      confirmed: [0x00, 0xcc, 0x66],
+      warning: [0xff, 0x95, 0x00],
+      'stored conflict': [0xff, 0x44, 0x44],
+      'confirmed again': [0x00, 0xcc, 0x66],
+      overlapped: [0xff, 0x44, 0x44],
+      overlapping: [0xff, 0x44, 0x44],
+    };
+    // Inside the 1 px border, in the middle of the 3 px stripe; where blocks overlap the red
+    // hatching lies over them, so the later one is read below it.
+    const stripeAt = async (title) => {
+      const { box: at } = await blockTitled(app, title);
+      const y = title === 'overlapping' ? at.y + at.height - 10 : at.y + 10;
+      return [Math.round(at.x + 2), Math.round(y)];
+    };
+    const points = Object.fromEntries(
+      await Promise.all(blocks.map(async (b) => [b.title, await stripeAt(b.title)])),
+    );
+    // The overlapping blocks slide into their columns over a few frames.
+    let colours = null;
+    const inColour = () =>
+      Object.entries(expected).every(([title, want]) =>
+        colours[title].every((value, i) => Math.abs(value - want[i]) <= 16),
+      );
+    await until(async () => {
+      const picture = pngPixels(await app.session.screenshot());
+      colours = Object.fromEntries(
+        Object.entries(points).map(([title, [x, y]]) => [title, picture.pixel(x, y)]),
+      );
+      return inColour();
+    }, 'every stripe in its colour').catch(() => {});
+    assert.ok(inColour(), JSON.stringify({ points, colours }));
+  } finally {
+    await stopPlanner(app);
+  }
+});
 
 /** Saves with Ctrl+S through the save dialog and answers the document written. */
 async function saveAs(app, path) {
