@@ -13,12 +13,11 @@ export function showLines(content: HTMLElement, lines: readonly BlockLine[]): vo
   const shown = content.children;
   lines.forEach((line, i) => {
     let element = shown[i];
-    if (element?.className !== line.className) {
-      element?.remove();
+    if (!element) {
       element = document.createElement('div');
-      element.className = line.className;
-      content.insertBefore(element, shown[i] ?? null);
+      content.append(element);
     }
+    if (element.className !== line.className) element.className = line.className;
     if (element.textContent !== line.text) element.textContent = line.text;
   });
   while (shown.length > lines.length) shown[shown.length - 1]?.remove();

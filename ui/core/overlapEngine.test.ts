@@ -231,6 +231,14 @@ describe('overlapStretches', () => {
   });
 });
 
+/** The regions, layouts, marked ids and stretches of `blocks` are the pairwise reference's. */
+function expectAgreementWithReference(blocks: readonly TimedBlock[]): void {
+  expect(findOverlaps(blocks)).toEqual(findOverlapsReference(blocks));
+  expect([...calculateBlockLayouts(blocks)]).toEqual([...calculateBlockLayoutsReference(blocks)]);
+  expect(overlappingIds(blocks)).toEqual(idsOfReference(blocks));
+  expect(overlapStretches(blocks)).toEqual(stretchesOfReference(blocks));
+}
+
 const SEEDS = Array.from({ length: 400 }, (_, i) => i + 1);
 
 describe.each([
@@ -239,10 +247,7 @@ describe.each([
 ])('%s schedules agree with the pairwise reference', (_, irregular) => {
   test.each(SEEDS)('seed %i', (seed) => {
     const blocks = edgeCaseSchedule(seededRandom(seed), irregular);
-    expect(findOverlaps(blocks)).toEqual(findOverlapsReference(blocks));
-    expect([...calculateBlockLayouts(blocks)]).toEqual([...calculateBlockLayoutsReference(blocks)]);
-    expect(overlappingIds(blocks)).toEqual(idsOfReference(blocks));
-    expect(overlapStretches(blocks)).toEqual(stretchesOfReference(blocks));
+    expectAgreementWithReference(blocks);
   });
 });
 
@@ -266,10 +271,7 @@ test('many blocks on top of each other agree with the reference', () => {
       endMinutes: start + 240 - Math.floor(random() * 8) * 15,
     };
   });
-  expect(findOverlaps(blocks)).toEqual(findOverlapsReference(blocks));
-  expect([...calculateBlockLayouts(blocks)]).toEqual([...calculateBlockLayoutsReference(blocks)]);
-  expect(overlappingIds(blocks)).toEqual(idsOfReference(blocks));
-  expect(overlapStretches(blocks)).toEqual(stretchesOfReference(blocks));
+  expectAgreementWithReference(blocks);
 });
 
 test('a pile of blocks at one time agrees with the reference', () => {
