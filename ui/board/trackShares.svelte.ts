@@ -1,16 +1,19 @@
-// The outlines of a move and of a sweep, each shown by one track column at a time. Each column
-// reads its outlines from signals of its own, so a pointer step of a gesture reaches only the
-// track that draws the outline (and the one that stops drawing it), not every column.
+// What one track column at a time draws of a gesture: the outlines of a move and of a sweep, and
+// the block a resize holds. Each column reads them from signals of its own, so a pointer step,
+// a press or a release reaches only the track concerned (and the one that stops drawing an
+// outline), not every column.
 
 import type { Track } from '$core/timetableTypes';
 import type { Outline } from './gestures';
 
-/** The outlines one track column draws. */
+/** What one track column draws of the board's gestures. */
 export class TrackShare {
   /** The outline of a move past the threshold that targets this track, else null. */
   moveOutline = $state.raw<Outline | null>(null);
   /** The outline of a sweep past the threshold in this track, else null. */
   createOutline = $state.raw<Outline | null>(null);
+  /** The id of this track's block that a resize holds, else null. */
+  resizingBlockId = $state.raw<string | null>(null);
 }
 
 export type OutlineKind = 'moveOutline' | 'createOutline';
