@@ -113,6 +113,50 @@ test('each block is drawn with the stripe of its own status, red while it overla
   }
 });
 
+test('a sweep or a move across the text of blocks selects none of it', async () => {
+  const block = (title, startMinutes, endMinutes) => ({
+    id: title,
+    trackId: 'main',
+    title,
+    startMinutes,
+    endMinutes,
+    day: 'Day 1',
+  });
+  const { app } = await startWithDocument('selection.json', {
+    version: 1,
+    config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+    tracks: [{ id: 'main', name: 'Main', order: 0 }],
+    blocks: [block('Opening act', 750, 780), block('Headliner', 840, 900)],
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  });
+  try {
+    const selected = () => app.runInPage('return String(window.getSelection());');
+    // From free space at 13:15 down over the headliner's title and time to 15:30.
+    const from = await trackPoint(app, 0, 13 * 60 + 15);
+    const to = await trackPoint(app, 0, 15 * 60 + 30);
+    await pointer(app, moveTo(from.x, from.y), press(), ...glide(from, to));
+    await until(() => exists(app, '.create-ghost'), 'the sweep outline');
+    assert.equal(await selected(), '');
+    await pointer(app, release());
+    await until(() => editorOpen(app), 'the editor after the sweep');
+    await clickText(app, '.side-panel .btn-cancel', 'Cancel');
+    await until(async () => !(await editorOpen(app)), 'the editor to close');
+
+    // A move of the opening act down over the headliner, given up with Escape.
+    const opening = await blockTitled(app, 'Opening act');
+    const start = { x: opening.box.cx, y: opening.box.cy };
+    await pointer(app, moveTo(start.x, start.y), press(), ...glide(start, to));
+    await until(() => exists(app, '.drag-ghost'), 'the move outline');
+    assert.equal(await selected(), '');
+    await chord(app, KEY.escape);
+    await pointer(app, release());
+    assert.equal(await selected(), '');
+  } finally {
+    await stopPlanner(app);
+  }
+});
+
 /** Saves with Ctrl+S through the save dialog and answers the document written. */
 async function saveAs(app, path) {
   await chord(app, KEY.control, 's');
