@@ -1,7 +1,7 @@
 import { flushSync } from 'svelte';
 import { describe, expect, test } from 'vitest';
 import type { Track } from '$core/timetableTypes';
-import { keepShares, shareOf, showOutline, type TrackShare } from './trackShares.svelte';
+import { keepShares, shareOf, showInTrack, type TrackShare } from './trackShares.svelte';
 
 const TRACKS: Track[] = ['a', 'b'].map((id, order) => ({ id, name: id, order }));
 
@@ -23,17 +23,17 @@ describe('track shares', () => {
     const shares = new Map<string, TrackShare>();
     for (const track of TRACKS) shareOf(shares, track.id);
     const outline = { top: 40, height: 80 };
-    let holder = showOutline(shares, 'moveOutline', null, 'a', outline);
+    let holder = showInTrack(shares, 'moveOutline', null, 'a', outline);
     const b = watch(shareOf(shares, 'b'));
-    holder = showOutline(shares, 'moveOutline', holder, 'a', { ...outline });
+    holder = showInTrack(shares, 'moveOutline', holder, 'a', { ...outline });
     flushSync();
     expect(b.runs).toBe(1);
-    holder = showOutline(shares, 'moveOutline', holder, 'b', outline);
+    holder = showInTrack(shares, 'moveOutline', holder, 'b', outline);
     expect([shareOf(shares, 'a').moveOutline, shareOf(shares, 'b').moveOutline]).toEqual([
       null,
       outline,
     ]);
-    expect(showOutline(shares, 'moveOutline', holder, null, outline)).toBeNull();
+    expect(showInTrack(shares, 'moveOutline', holder, null, outline)).toBeNull();
     expect(shareOf(shares, 'b').moveOutline).toBeNull();
     b.stop();
   });

@@ -16,28 +16,31 @@ export class TrackShare {
   resizingBlockId = $state.raw<string | null>(null);
 }
 
-export type OutlineKind = 'moveOutline' | 'createOutline';
+export type ShareKind = keyof TrackShare;
+
+/** Outlines are the same when they have one top and height; ids when they are equal. */
+function sameShown(a: Outline | string | null, b: Outline | string | null): boolean {
+  if (a === null || b === null || typeof a !== 'object' || typeof b !== 'object') return a === b;
+  return a.top === b.top && a.height === b.height;
+}
 
 /**
- * Shows an outline in the track `to` only (in none when null), taking it away from the track
+ * Shows `value` in the track `to` only (in none when null), taking it away from the track
  * `from` that showed it; answers the track that shows it now.
  */
-export function showOutline(
+export function showInTrack<K extends ShareKind>(
   shares: ReadonlyMap<string, TrackShare>,
-  kind: OutlineKind,
+  kind: K,
   from: string | null,
   to: string | null,
-  outline: Outline,
+  value: TrackShare[K],
 ): string | null {
   if (from !== null && from !== to) {
     const share = shares.get(from);
     if (share) share[kind] = null;
   }
   const share = to === null ? undefined : shares.get(to);
-  if (share) {
-    const shown = share[kind];
-    if (shown?.top !== outline.top || shown.height !== outline.height) share[kind] = outline;
-  }
+  if (share && !sameShown(share[kind], value)) share[kind] = value;
   return to;
 }
 
