@@ -1,12 +1,14 @@
 // The board at festival scale in the real program (the test build under WebKitWebDriver) and,
 // beside it, the same elements on a bare page in a bare WebKitGTK window of the same engine,
 // with the same containment of the track areas. For each size it prints the median and 95th
-// percentile of: open to board shown; the engine's restyle of the board once it is drawn, in
-// which no script runs, so that it bounds what the page's script can win on the open; one step
-// of a resize back and forth over one step (the worst case), of a drag that pulls an edge 30
-// minutes one way, of a move and of a hover; the frame drawn after a resize and after a drag
-// step; the frames per second during a continuous resize; and the web process's resident memory
-// after the open; with the ratio of the program to the bare page. The load average is printed
+// percentile of: open to board shown, and its two parts: the page's script until every block
+// is in the page, and the engine's style, layout and paint after it; the engine's restyle of the
+// board once it is drawn, in which no script runs, so that it bounds what the page's script can
+// win on the open; one step of a resize back and forth over one step (the worst case), of a
+// drag that pulls an edge 30 minutes one way, of a move and of a hover; the frame drawn after a
+// resize and after a drag step; the frames per second during a continuous resize; and the web
+// process's resident memory after the open; with the ratio of the program to the bare page.
+// The load average is printed
 // before and after each size, and a size whose step figures moved by more than a third between
 // the first and the second half of their samples is measured again. Then one track holding a
 // pile of blocks at one time is opened beside the same number of blocks that overlap nothing.
@@ -98,7 +100,9 @@ async function settledMemory(app) {
 
 /**
  * Opens a file from File > Open Recent and answers the milliseconds from the click to the end
- * of the first frame that shows all `expected` blocks.
+ * of the first frame that shows all `expected` blocks (`total`), and of them those until all the
+ * blocks are in the page (`script`: the host's read, the store's open and the mount), so that the
+ * rest is the engine's style, layout and paint of what the script made.
  */
 function openRecent(app, path, expected) {
   return app.runInPage(
@@ -121,6 +125,13 @@ function openRecent(app, path, expected) {
      }
      if (!item) throw new Error('no recent entry ' + path);
      const blocks = document.getElementsByClassName('time-block');
+     // An observer hears of the page's changes at the end of the task that made them, before
+     // the engine styles and lays them out.
+     let script = null;
+     const observer = new MutationObserver(() => {
+       if (script === null && blocks.length === expected) script = performance.now() - started;
+     });
+     observer.observe(document.body, { childList: true, subtree: true });
      const started = performance.now();
      item.click();
      await new Promise((shown) => {
@@ -132,17 +143,27 @@ function openRecent(app, path, expected) {
        channel.port1.onmessage = () => done();
        channel.port2.postMessage(null);
      });
-     return performance.now() - started;`,
+     observer.disconnect();
+     return { total: performance.now() - started, script };`,
     [path, expected],
   );
 }
 
+/** Builds the bare board; answers the same parts as `openRecent`, the script being the build. */
 function buildBare(app) {
   return app.runInPage(`
     const started = performance.now();
     window.buildBareBoard();
+    const script = performance.now() - started;
     await window.boardBench.frameDrawn();
-    return performance.now() - started;`);
+    return { total: performance.now() - started, script };`);
+}
+
+/** Adds one open's parts to the result's lists of them. */
+function addOpen(result, { total, script }) {
+  result.open.push(total);
+  result.openScript.push(script);
+  result.openEngine.push(total - script);
 }
 
 const RESTYLES = 5;
@@ -202,15 +223,15 @@ async function measureProgram(
   const small = join(folder, 'small.json');
   const dataHome = await plannerDataHome({ recentProjects: [big, small] });
   const app = await startPlanner({ dataHome });
-  const result = { open: [] };
+  const result = { open: [], openScript: [], openEngine: [] };
   try {
     await app.session.setTimeouts({ script: 600_000 });
     await app.runInPage(MEASURING_SCRIPT);
-    result.open.push(await openRecent(app, big, dayBlocks));
+    addOpen(result, await openRecent(app, big, dayBlocks));
     result.memory = await settledMemory(app);
     for (let i = 1; i < (opens ?? opensFor(size)); i++) {
       await openRecent(app, small, 1);
-      result.open.push(await openRecent(app, big, dayBlocks));
+      addOpen(result, await openRecent(app, big, dayBlocks));
     }
     if (gestures) {
       await settle(app);
@@ -229,7 +250,7 @@ async function measureBare(size, text) {
     binary: bareBinary,
     ready: 'document.readyState === "complete"',
   });
-  const result = { open: [] };
+  const result = { open: [], openScript: [], openEngine: [] };
   try {
     await app.session.setTimeouts({ script: 600_000 });
     await app.runInPage(MEASURING_SCRIPT + BARE_PAGE_SCRIPT);
@@ -241,11 +262,11 @@ async function measureBare(size, text) {
         text.slice(at, at + PIECE),
       ]);
     }
-    result.open.push(await buildBare(app));
+    addOpen(result, await buildBare(app));
     result.memory = await settledMemory(app);
     for (let i = 1; i < opensFor(size); i++) {
       await app.runInPage('document.body.replaceChildren(); await window.boardBench.frameDrawn();');
-      result.open.push(await buildBare(app));
+      addOpen(result, await buildBare(app));
     }
     await settle(app);
     result.restyle = await restyles(app);
@@ -261,6 +282,8 @@ async function measureBare(size, text) {
 
 const MEASURES = [
   ['open to board shown', 'open', 'ms'],
+  ['  of it, script to blocks in page', 'openScript', 'ms'],
+  ['  of it, engine after the script', 'openEngine', 'ms'],
   ['restyle of the drawn board', 'restyle', 'ms'],
   ['resize step, +15 min and back', 'resize', 'ms'],
   ['frame after a resize step', 'resizeFrame', 'ms'],
