@@ -43,34 +43,39 @@ import {
 } from './planner.mjs';
 import { pngPixels } from './pngPixels.mjs';
 
+/** A block of the track "main" on "Day 1"; without a status it has none. */
+const mainBlock = (title, startMinutes, endMinutes, status) => ({
+  id: `id-${title}`,
+  trackId: 'main',
+  title,
+  startMinutes,
+  endMinutes,
+  ...(status === undefined ? {} : { status }),
+  day: 'Day 1',
+});
+
+/** A document of one track, "Main", and one day holding `blocks`, from 12:00 to 24:00. */
+const oneTrackDocument = (blocks) => ({
+  version: 1,
+  config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+  tracks: [{ id: 'main', name: 'Main', order: 0 }],
+  blocks,
+  days: ['Day 1'],
+  currentDay: 'Day 1',
+});
+
 test('each block is drawn with the stripe of its own status, red while it overlaps another', async () => {
-  const block = (title, startMinutes, endMinutes, status) => ({
-    id: `id-${title}`,
-    trackId: 'main',
-    title,
-    startMinutes,
-    endMinutes,
-    ...(status === undefined ? {} : { status }),
-    day: 'Day 1',
-  });
   // Neighbours of different colours, so that a block drawn with another block's colour shows.
   const blocks = [
-    block('planned', 750, 795),
-    block('confirmed', 795, 840, 'confirmed'),
-    block('warning', 840, 885, 'warning'),
-    block('stored conflict', 885, 930, 'conflict'),
-    block('confirmed again', 930, 975, 'confirmed'),
-    block('overlapped', 990, 1035, 'confirmed'),
-    block('overlapping', 1010, 1055, 'warning'),
+    mainBlock('planned', 750, 795),
+    mainBlock('confirmed', 795, 840, 'confirmed'),
+    mainBlock('warning', 840, 885, 'warning'),
+    mainBlock('stored conflict', 885, 930, 'conflict'),
+    mainBlock('confirmed again', 930, 975, 'confirmed'),
+    mainBlock('overlapped', 990, 1035, 'confirmed'),
+    mainBlock('overlapping', 1010, 1055, 'warning'),
   ];
-  const { app } = await startWithDocument('stripes.json', {
-    version: 1,
-    config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
-    tracks: [{ id: 'main', name: 'Main', order: 0 }],
-    blocks,
-    days: ['Day 1'],
-    currentDay: 'Day 1',
-  });
+  const { app } = await startWithDocument('stripes.json', oneTrackDocument(blocks));
   try {
     await until(() => exists(app, '.overlap-region'), 'the overlap drawn');
     // Away from every block, so that none is drawn hovered.
@@ -114,22 +119,10 @@ test('each block is drawn with the stripe of its own status, red while it overla
 });
 
 test('a sweep or a move across the text of blocks selects none of it', async () => {
-  const block = (title, startMinutes, endMinutes) => ({
-    id: title,
-    trackId: 'main',
-    title,
-    startMinutes,
-    endMinutes,
-    day: 'Day 1',
-  });
-  const { app } = await startWithDocument('selection.json', {
-    version: 1,
-    config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
-    tracks: [{ id: 'main', name: 'Main', order: 0 }],
-    blocks: [block('Opening act', 750, 780), block('Headliner', 840, 900)],
-    days: ['Day 1'],
-    currentDay: 'Day 1',
-  });
+  const { app } = await startWithDocument(
+    'selection.json',
+    oneTrackDocument([mainBlock('Opening act', 750, 780), mainBlock('Headliner', 840, 900)]),
+  );
   try {
     const selected = () => app.runInPage('return String(window.getSelection());');
     // From free space at 13:15 down over the headliner's title and time to 15:30.
