@@ -8,8 +8,9 @@ import Papa from 'papaparse';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { typeCell, type CsvCell } from './csvCells';
 import { settleReplacedDocument } from './documentFiles';
+import { reportFailure } from './failureNotice.svelte';
 import { readTextFile, writeTextFile } from './fileIo';
-import { invokeHost, logFailure, type FileFilter } from './hostClient';
+import { invokeHost, type FileFilter } from './hostClient';
 import { hoursHolding } from './hoursHolding';
 import { overlappingIds } from './overlapEngine';
 import { formatTime } from './timeUtils';
@@ -154,15 +155,16 @@ export function csvRowsOf(blocks: readonly Block[], tracks: readonly Track[]): C
 
 /** Writes every block of every day to a CSV file chosen in the export dialog. */
 export async function exportCsv(): Promise<boolean> {
+  let path: string | null = null;
   try {
-    const path = await invokeHost('chooseFileToSave', {
+    path = await invokeHost('chooseFileToSave', {
       options: { title: 'Export to CSV', defaultPath: 'timetable.csv', filters: [CSV_FILTER] },
     });
     if (!path) return false;
     await writeCsvFile(path, csvRowsOf(getAllBlocks(), getTracks()));
     return true;
   } catch (error) {
-    logFailure('Failed to export CSV:', error);
+    reportFailure('Failed to export CSV:', 'export', path, error);
     return false;
   }
 }
@@ -260,8 +262,9 @@ export function documentFromCsv(records: readonly CsvRecord[]): DocumentState {
  */
 export async function importCsv(): Promise<boolean> {
   if (hasUnsavedWork() && !(await confirm(IMPORT_QUESTION))) return false;
+  let path: string | null = null;
   try {
-    const path = await invokeHost('chooseFileToOpen', {
+    path = await invokeHost('chooseFileToOpen', {
       options: { title: 'Import from CSV', multiple: false, filters: [CSV_FILTER] },
     });
     if (!path) return false;
@@ -270,7 +273,7 @@ export async function importCsv(): Promise<boolean> {
     settleReplacedDocument(null);
     return true;
   } catch (error) {
-    logFailure('Failed to import CSV:', error);
+    reportFailure('Failed to import CSV:', 'import', path, error);
     return false;
   }
 }

@@ -2,14 +2,17 @@
  * The document file life cycle: new, save, save as, open and open from a recent path, with the
  * conversions between the store's state and the `TimetableDocument` that a file holds. Each
  * operation completes with true when it has done its work and with false when its question was
- * declined, its dialog cancelled or it failed; failures are logged, never shown.
+ * declined, its dialog cancelled or it failed. A failure is logged and shown to the user, naming
+ * the file and the reason (see `failureNotice`); a declined question or a cancelled dialog is
+ * no failure and shows nothing.
  */
 import { addRecentProject } from './appConfigStore.svelte';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
+import { reportFailure } from './failureNotice.svelte';
 import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
 import { fileNameOf, readJsonFile, writeJsonFile } from './fileIo';
-import { invokeHost, logFailure, type FileFilter } from './hostClient';
+import { invokeHost, type FileFilter } from './hostClient';
 import {
   dayTabs,
   heldConfig,
@@ -205,6 +208,8 @@ function oneSaveAtATime<T>(job: () => Promise<T>): Promise<T> {
  */
 export async function saveTimetable(saveAs = false): Promise<boolean> {
   if (!commitPendingEdit()) return false;
+  // The file that a failure names, once there is one.
+  let failing: string | null = null;
   try {
     const current = getCurrentFilePath();
     const chosen = saveAs || current === null;
@@ -218,6 +223,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
         })
       : current;
     if (!target) return false;
+    failing = target;
     const replacementsBefore = replacements;
     const wrote = await oneSaveAtATime(async () => {
       if (
@@ -240,7 +246,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
     await addRecentProject(target);
     return true;
   } catch (error) {
-    logFailure('Failed to save JSON:', error);
+    reportFailure('Failed to save JSON:', 'save', failing, error);
     return false;
   }
 }
@@ -257,15 +263,16 @@ async function loadFromPath(path: string): Promise<void> {
 /** Opens a document chosen in the open dialog, asking first when there are unsaved changes. */
 export async function openTimetable(): Promise<boolean> {
   if (hasUnsavedWork() && !(await confirm(LOAD_FILE_QUESTION))) return false;
+  let path: string | null = null;
   try {
-    const path = await invokeHost('chooseFileToOpen', {
+    path = await invokeHost('chooseFileToOpen', {
       options: { title: 'Open Timetable', multiple: false, filters: [TIMETABLE_FILTER] },
     });
     if (!path) return false;
     await loadFromPath(path);
     return true;
   } catch (error) {
-    logFailure('Failed to load JSON:', error);
+    reportFailure('Failed to load JSON:', 'open', path, error);
     return false;
   }
 }
@@ -277,7 +284,7 @@ export async function openTimetableFromPath(path: string): Promise<boolean> {
     await loadFromPath(path);
     return true;
   } catch (error) {
-    logFailure('Failed to load from path:', error);
+    reportFailure('Failed to load from path:', 'open', path, error);
     return false;
   }
 }

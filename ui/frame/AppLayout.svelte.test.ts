@@ -53,6 +53,26 @@ describe('AppLayout', () => {
     cancelConfirm();
   });
 
+  test('a save that the host refuses is shown over the whole window', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { container } = render(AppLayout);
+    win.host.dialogAnswers = ['/home/user/plan.json'];
+    win.fail(
+      'storeTextFile',
+      'failed to open file at path: /home/user/plan.json with error: denied',
+    );
+    await fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+    await waitFor(() => expect(screen.getByText('Could Not Save File')).toBeTruthy());
+    // Outside the app area and the title bar, which the tutorial makes inert.
+    const alert = screen.getByRole('alertdialog');
+    expect(alert.closest('.app, .titlebar')).toBeNull();
+    expect(container.contains(alert)).toBe(true);
+    await fireEvent.click(screen.getByText('OK'));
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    win.fail('storeTextFile', null);
+    vi.restoreAllMocks();
+  });
+
   test('other keys pass untouched', () => {
     render(AppLayout);
     const event = new KeyboardEvent('keydown', { key: 's', bubbles: true, cancelable: true });
