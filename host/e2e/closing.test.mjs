@@ -1,7 +1,8 @@
 // Closing and saving in the real program never drop work: a close through the window manager
 // (Alt+F4 through the X server) asks about unsaved changes as the title bar's Close does, Escape
 // and a click beside the question back out of it, a Save asks before it replaces what another
-// program wrote to the file, and a named pipe is refused at once instead of holding the program.
+// program wrote to the file, and a named pipe is refused at once, with a message that says so,
+// instead of holding the program.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -16,8 +17,10 @@ import {
   chord,
   clickAt,
   clickOn,
+  dismissFailure,
   editorOpen,
   exists,
+  failureShown,
   focusIn,
   focusWindow,
   listRecent,
@@ -207,18 +210,30 @@ test('a named pipe is refused at once, and the next operation runs as usual', as
         refusal,
       );
 
-      // Opening it from "Open Recent" fails, and the next open runs as usual.
+      // Opening it from "Open Recent" fails and says why, and the next open runs as usual.
       await openRecent(app, 'pipe.json');
+      assert.equal(
+        (await failureShown(app)).message,
+        `pipe.json could not be opened: ${refusal.error}.`,
+      );
+      await dismissFailure(app);
       await openRecent(app, 'plan.json');
       await waitForTitle(app, 'plan.json - DAYLOOM');
 
-      // The document's file becomes a pipe: the save is refused at once and stays unsaved.
+      // The document's file becomes a pipe: each save is refused at once, says so, and the
+      // document stays unsaved.
       await rm(planPath);
       await mkfifo(planPath);
       await addTrack(app, 'Stage B');
-      await chord(app, KEY.control, 's');
-      await chord(app, KEY.control, 's');
-      assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
+      for (let save = 0; save < 2; save++) {
+        await chord(app, KEY.control, 's');
+        assert.equal(
+          (await failureShown(app)).message,
+          `plan.json could not be saved: ${planPath} is not a regular file.`,
+        );
+        await dismissFailure(app);
+        assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
+      }
 
       // Once it is a file again the next save goes through: saves run one after the other, so
       // it would wait for ever behind a save that hung. It asks first, as this is not the file

@@ -453,6 +453,31 @@ export const question = (app) => text(app, '#confirm-title');
 export const answer = (app, label) =>
   clickText(app, '.confirm-dialog .dialog-footer button', label);
 
+/** The failure message the window shows, once it shows one: its title, message and buttons. */
+export const failureShown = (app) =>
+  until(
+    () =>
+      app.runInPage(`
+        const alert = document.querySelector('[role="alertdialog"][aria-labelledby="failure-title"]');
+        if (!alert) return null;
+        return {
+          title: document.getElementById('failure-title').textContent.trim(),
+          message: document.getElementById('failure-message').textContent.trim(),
+          buttons: [...alert.querySelectorAll('.dialog-footer button')].map((b) => b.textContent.trim()),
+        };`),
+    'the failure message',
+  );
+
+/** Waits until no failure message is shown. */
+export const failureGone = (app) =>
+  app.waitFor('!document.querySelector(\'[aria-labelledby="failure-title"]\')');
+
+/** Dismisses the failure message with its "OK" and waits until it is gone. */
+export async function dismissFailure(app) {
+  await clickText(app, '[aria-labelledby="failure-title"] .dialog-footer button', 'OK');
+  await failureGone(app);
+}
+
 /** Adds a track through the toolbar's dialog. */
 export async function addTrack(app, name) {
   await clickOn(app, '.add-track-btn');

@@ -19,12 +19,21 @@ const DENIED = (path: string) =>
 
 let host: FakeHost;
 let errors: MockInstance<typeof console.error>;
-let failures: typeof import('./failureNotice.svelte');
-let files: typeof import('./documentFiles');
-let csv: typeof import('./csv');
-let store: typeof import('./timetableStore.svelte');
-let settings: typeof import('./appConfigStore.svelte');
-let questions: typeof import('./confirmStore.svelte');
+
+/** The core's modules, imported afresh for each test, so that their state starts anew. */
+async function freshCore() {
+  const [failures, files, csv, store, settings, questions] = await Promise.all([
+    import('./failureNotice.svelte'),
+    import('./documentFiles'),
+    import('./csv'),
+    import('./timetableStore.svelte'),
+    import('./appConfigStore.svelte'),
+    import('./confirmStore.svelte'),
+  ]);
+  return { failures, files, csv, store, settings, questions };
+}
+
+let core: Awaited<ReturnType<typeof freshCore>>;
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -37,37 +46,35 @@ beforeEach(async () => {
   host.files.set('/plans/festival.json', FESTIVAL);
   host.files.set('/plans/in.csv', new TextEncoder().encode(`${HEADER}\nFri,Main,,A,9:00,10:00,`));
   errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-  failures = await import('./failureNotice.svelte');
-  files = await import('./documentFiles');
-  csv = await import('./csv');
-  store = await import('./timetableStore.svelte');
-  settings = await import('./appConfigStore.svelte');
-  questions = await import('./confirmStore.svelte');
-  await settings.initAppConfig();
+  core = await freshCore();
+  await core.settings.initAppConfig();
   // Every case starts from an opened document with a change of its own.
-  await files.openTimetableFromPath('/plans/festival.json');
-  store.addDay('Sunday');
+  await core.files.openTimetableFromPath('/plans/festival.json');
+  core.store.addDay('Sunday');
 });
 
 afterEach(() => vi.restoreAllMocks());
 
 function snapshot() {
   return {
-    document: files.toDocument(),
-    path: store.getCurrentFilePath(),
-    unsaved: store.hasUnsavedChanges(),
-    recent: settings.getRecentProjects(),
+    document: core.files.toDocument(),
+    path: core.store.getCurrentFilePath(),
+    unsaved: core.store.hasUnsavedChanges(),
+    recent: core.settings.getRecentProjects(),
   };
 }
 
-/** Answers the next question with its confirm button once it is asked. */
-function acceptNextQuestion(): void {
-  void settle().then(() => questions.acceptConfirm());
-}
+/** What the user is told of a failure, by the kind of operation. */
+const WORDING = {
+  open: { title: 'Could Not Open File', done: 'opened' },
+  save: { title: 'Could Not Save File', done: 'saved' },
+  import: { title: 'Could Not Import CSV', done: 'imported' },
+  export: { title: 'Could Not Export CSV', done: 'exported' },
+};
 
 interface Operation {
   name: string;
-  /** Starts the operation, answering its question and its dialog with `path`. */
+  /** Starts the operation; its question is accepted and its dialog answers `path`. */
   run: (path: string | null) => Promise<boolean>;
   /** What the console line begins with. */
   prefix: string;
@@ -75,70 +82,54 @@ interface Operation {
   done: string;
 }
 
-function dialogAnswering(path: string | null): void {
-  host.dialogAnswers.push(path);
+function operation(
+  name: string,
+  prefix: string,
+  kind: keyof typeof WORDING,
+  start: (path: string | null) => Promise<boolean>,
+  { asks = false, dialog = true } = {},
+): Operation {
+  const run = (path: string | null) => {
+    if (asks) void settle().then(() => core.questions.acceptConfirm());
+    if (dialog) host.dialogAnswers.push(path);
+    return start(path);
+  };
+  return { name, run, prefix, ...WORDING[kind] };
 }
 
-const OPEN: Operation = {
-  name: 'Open...',
-  run: (path) => {
-    acceptNextQuestion();
-    dialogAnswering(path);
-    return files.openTimetable();
+const OPEN = operation(
+  'Open...',
+  'Failed to load JSON:',
+  'open',
+  () => core.files.openTimetable(),
+  {
+    asks: true,
   },
-  prefix: 'Failed to load JSON:',
-  title: 'Could Not Open File',
-  done: 'opened',
-};
-const OPEN_RECENT: Operation = {
-  name: 'Open Recent',
-  run: (path) => {
-    acceptNextQuestion();
-    return files.openTimetableFromPath(path ?? '');
-  },
-  prefix: 'Failed to load from path:',
-  title: 'Could Not Open File',
-  done: 'opened',
-};
-const SAVE: Operation = {
-  name: 'Save',
-  // A Save writes to the document's own path, which the opened festival.json is.
-  run: () => files.saveTimetable(),
-  prefix: 'Failed to save JSON:',
-  title: 'Could Not Save File',
-  done: 'saved',
-};
-const SAVE_AS: Operation = {
-  name: 'Save As...',
-  run: (path) => {
-    dialogAnswering(path);
-    return files.saveTimetable(true);
-  },
-  prefix: 'Failed to save JSON:',
-  title: 'Could Not Save File',
-  done: 'saved',
-};
-const EXPORT: Operation = {
-  name: 'Export CSV...',
-  run: (path) => {
-    dialogAnswering(path);
-    return csv.exportCsv();
-  },
-  prefix: 'Failed to export CSV:',
-  title: 'Could Not Export CSV',
-  done: 'exported',
-};
-const IMPORT: Operation = {
-  name: 'Import CSV...',
-  run: (path) => {
-    acceptNextQuestion();
-    dialogAnswering(path);
-    return csv.importCsv();
-  },
-  prefix: 'Failed to import CSV:',
-  title: 'Could Not Import CSV',
-  done: 'imported',
-};
+);
+const OPEN_RECENT = operation(
+  'Open Recent',
+  'Failed to load from path:',
+  'open',
+  (path) => core.files.openTimetableFromPath(path ?? ''),
+  { asks: true, dialog: false },
+);
+// A Save writes to the document's own path, which the opened festival.json is.
+const SAVE = operation('Save', 'Failed to save JSON:', 'save', () => core.files.saveTimetable(), {
+  dialog: false,
+});
+const SAVE_AS = operation('Save As...', 'Failed to save JSON:', 'save', () =>
+  core.files.saveTimetable(true),
+);
+const EXPORT = operation('Export CSV...', 'Failed to export CSV:', 'export', () =>
+  core.csv.exportCsv(),
+);
+const IMPORT = operation(
+  'Import CSV...',
+  'Failed to import CSV:',
+  'import',
+  () => core.csv.importCsv(),
+  { asks: true },
+);
 
 describe('a failed file operation tells the user which file and why', () => {
   test.each<{ operation: Operation; path: string; refused: HostOperation }>([
@@ -155,7 +146,7 @@ describe('a failed file operation tells the user which file and why', () => {
     // The console keeps exactly its line.
     expect(errors.mock.calls).toEqual([[operation.prefix, DENIED(path)]]);
     const name = path.slice('/plans/'.length);
-    expect(failures.getFailureNotice()).toEqual({
+    expect(core.failures.getFailureNotice()).toEqual({
       title: operation.title,
       message: `${name} could not be ${operation.done}: ${DENIED(path)}.`,
     });
@@ -171,7 +162,7 @@ describe('a failed file operation tells the user which file and why', () => {
     host.fail(refused, 'the dialog service is not available');
     expect(await operation.run('/plans/never.json')).toBe(false);
     expect(errors.mock.calls).toEqual([[operation.prefix, 'the dialog service is not available']]);
-    expect(failures.getFailureNotice()).toEqual({
+    expect(core.failures.getFailureNotice()).toEqual({
       title: operation.title,
       message: `The file could not be ${operation.done}: the dialog service is not available.`,
     });
@@ -189,12 +180,12 @@ describe('a failed file operation tells the user which file and why', () => {
     const before = snapshot();
     for (const operation of [OPEN, OPEN_RECENT]) {
       expect(await operation.run('/plans/broken.json')).toBe(false);
-      const notice = failures.getFailureNotice();
+      const notice = core.failures.getFailureNotice();
       expect(notice?.title).toBe('Could Not Open File');
       expect(notice?.message.startsWith('broken.json could not be opened: ')).toBe(true);
       expect(notice?.message.slice('broken.json could not be opened: '.length)).toEqual(reason);
       expect(snapshot()).toEqual(before);
-      failures.dismissFailure();
+      core.failures.dismissFailure();
     }
   });
 
@@ -202,7 +193,7 @@ describe('a failed file operation tells the user which file and why', () => {
     host.files.set('/plans/in.csv', new TextEncoder().encode(`${HEADER}\nFri,Main,,A,900,10:00,`));
     const before = snapshot();
     expect(await IMPORT.run('/plans/in.csv')).toBe(false);
-    expect(failures.getFailureNotice()).toEqual({
+    expect(core.failures.getFailureNotice()).toEqual({
       title: 'Could Not Import CSV',
       message:
         'in.csv could not be imported: record 1: startTime should be a time text, found the number 900.',
@@ -219,27 +210,27 @@ describe('nothing is shown', () => {
     { operation: IMPORT },
   ])('when the dialog of $operation.name is cancelled', async ({ operation }) => {
     expect(await operation.run(null)).toBe(false);
-    expect(failures.getFailureNotice()).toBeNull();
+    expect(core.failures.getFailureNotice()).toBeNull();
     expect(errors).not.toHaveBeenCalled();
   });
 
   test.each([
-    ['Open...', () => files.openTimetable()],
-    ['Open Recent', () => files.openTimetableFromPath('/plans/festival.json')],
-    ['Import CSV...', () => csv.importCsv()],
+    ['Open...', () => core.files.openTimetable()],
+    ['Open Recent', () => core.files.openTimetableFromPath('/plans/festival.json')],
+    ['Import CSV...', () => core.csv.importCsv()],
   ])('when the unsaved-changes question of %s is declined', async (_, run) => {
     const running = run();
     await settle();
-    questions.cancelConfirm();
+    core.questions.cancelConfirm();
     expect(await running).toBe(false);
-    expect(failures.getFailureNotice()).toBeNull();
+    expect(core.failures.getFailureNotice()).toBeNull();
   });
 
   test('when the operation succeeds', async () => {
     expect(await SAVE.run(null)).toBe(true);
     expect(await EXPORT.run('/plans/out.csv')).toBe(true);
     expect(await OPEN_RECENT.run('/plans/festival.json')).toBe(true);
-    expect(failures.getFailureNotice()).toBeNull();
+    expect(core.failures.getFailureNotice()).toBeNull();
   });
 });
 
@@ -249,11 +240,11 @@ describe('failures one after the other', () => {
     await SAVE.run(null);
     await SAVE.run(null);
     await EXPORT.run('/plans/out.csv');
-    expect(failures.getFailureNotice()?.title).toBe('Could Not Save File');
-    failures.dismissFailure();
-    expect(failures.getFailureNotice()?.title).toBe('Could Not Export CSV');
-    failures.dismissFailure();
-    expect(failures.getFailureNotice()).toBeNull();
+    expect(core.failures.getFailureNotice()?.title).toBe('Could Not Save File');
+    core.failures.dismissFailure();
+    expect(core.failures.getFailureNotice()?.title).toBe('Could Not Export CSV');
+    core.failures.dismissFailure();
+    expect(core.failures.getFailureNotice()).toBeNull();
   });
 });
 
@@ -267,13 +258,13 @@ describe('failureNotice', () => {
     ['a reason that ends a sentence keeps it', 'The disk is full.', 'The disk is full.'],
     ['an error is shown by its message', new Error('disk full'), 'disk full.'],
   ])('%s', (_, error, reason) => {
-    expect(failures.failureNotice('save', '/plans/a.json', error).message).toBe(
+    expect(core.failures.failureNotice('save', '/plans/a.json', error).message).toBe(
       `a.json could not be saved: ${reason}`,
     );
   });
 
   test('an empty reason ends the message after the file', () => {
-    expect(failures.failureNotice('export', 'D:\\plans\\out.csv', '')).toEqual({
+    expect(core.failures.failureNotice('export', 'D:\\plans\\out.csv', '')).toEqual({
       title: 'Could Not Export CSV',
       message: 'out.csv could not be exported.',
     });

@@ -1,0 +1,143 @@
+// File operations that fail in the real program tell the user in the window which file and
+// why, and leave the document as it was. Input is the user's: the pointer in the page and the
+// keyboard through WebDriver's actions.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import {
+  KEY,
+  addTrack,
+  boardBlocks,
+  chord,
+  dismissFailure,
+  failureGone,
+  failureShown,
+  listRecent,
+  openRecent,
+  plannerDataHome,
+  waitForTitle,
+  windowTitle,
+  withPlanner,
+} from './planner.mjs';
+
+const TRACK = { id: 'main', name: 'Main', order: 0 };
+const PLAN = {
+  version: 1,
+  config: { startHour: 9, endHour: 18, timeResolution: 15, pixelsPerHour: 80 },
+  tracks: [TRACK],
+  blocks: [
+    {
+      id: 'talk',
+      trackId: 'main',
+      title: 'Talk',
+      startMinutes: 600,
+      endMinutes: 660,
+      day: 'Day 1',
+    },
+  ],
+  days: ['Day 1'],
+  currentDay: 'Day 1',
+};
+
+/**
+ * Writes the documents into `folder` of a fresh data folder, lists them as the recent documents,
+ * starts the program there and opens the first from "Open Recent".
+ */
+async function withDocuments(folder, documents, body) {
+  const dataHome = await plannerDataHome();
+  const paths = Object.keys(documents).map((name) => join(dataHome, folder, name));
+  await mkdir(join(dataHome, folder));
+  for (const [name, contents] of Object.entries(documents)) {
+    await writeFile(join(dataHome, folder, name), contents);
+  }
+  await listRecent(dataHome, paths);
+  await withPlanner(
+    async (app) => {
+      const [first] = Object.keys(documents);
+      await openRecent(app, first);
+      await waitForTitle(app, `${first} - DAYLOOM`);
+      await body(app, dataHome);
+    },
+    { dataHome },
+  );
+}
+
+/** What the board shows: the title, the tracks, the day tabs and the blocks. */
+async function board(app) {
+  return {
+    title: await windowTitle(app),
+    tracks: await app.runInPage(
+      "return [...document.querySelectorAll('.track-name')].map((n) => n.textContent.trim())",
+    ),
+    days: await app.runInPage(
+      "return [...document.querySelectorAll('.day-tab')].map((t) => t.textContent.trim())",
+    ),
+    blocks: (await boardBlocks(app)).map(({ title, time, track }) => ({
+      title,
+      time,
+      track,
+    })),
+  };
+}
+
+test('a broken document opened from "Open Recent" is named with its reason, and the board stays', async () => {
+  const broken = JSON.stringify({
+    ...PLAN,
+    tracks: [{ ...TRACK, order: 'first' }],
+  });
+  await withDocuments(
+    'plans',
+    { 'plan.json': JSON.stringify(PLAN), 'broken.json': broken },
+    async (app, dataHome) => {
+      const before = await board(app);
+      assert.deepEqual(
+        before.blocks.map((block) => block.title),
+        ['Talk'],
+      );
+
+      await openRecent(app, 'broken.json');
+      assert.deepEqual(await failureShown(app), {
+        title: 'Could Not Open File',
+        message:
+          'broken.json could not be opened: tracks[0].order should be a number, found the string "first".',
+        buttons: ['OK'],
+      });
+      await dismissFailure(app);
+      assert.deepEqual(await board(app), before);
+
+      // A text that is not JSON at all, dismissed with the keyboard.
+      await writeFile(join(dataHome, 'plans', 'broken.json'), '{"tracks": [');
+      await openRecent(app, 'broken.json');
+      const { message } = await failureShown(app);
+      assert.match(message, /^broken\.json could not be opened: .*JSON/);
+      await chord(app, KEY.escape);
+      await failureGone(app);
+      assert.deepEqual(await board(app), before);
+    },
+  );
+});
+
+test('a save into a folder that is no folder names the file and the reason; the changes stay unsaved', async () => {
+  await withDocuments('plans', { 'plan.json': JSON.stringify(PLAN) }, async (app, dataHome) => {
+    await addTrack(app, 'Second');
+    await waitForTitle(app, '* plan.json - DAYLOOM');
+    const before = await board(app);
+
+    // Where the document's folder was, a regular file now stands: no one can write there, root
+    // included.
+    const folder = join(dataHome, 'plans');
+    await rm(folder, { recursive: true });
+    await writeFile(folder, 'not a folder');
+    await chord(app, KEY.control, 's');
+    const shown = await failureShown(app);
+    assert.equal(shown.title, 'Could Not Save File');
+    assert.match(shown.message, /^plan\.json could not be saved: .*Not a directory\.$/);
+    assert.deepEqual(shown.buttons, ['OK']);
+
+    await chord(app, KEY.enter);
+    await failureGone(app);
+    assert.deepEqual(await board(app), before);
+  });
+});
