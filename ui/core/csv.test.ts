@@ -319,23 +319,37 @@ describe('export and import', () => {
   });
 
   test.each([
-    [1380, 1530, '23:00', '01:30', 1530],
-    [1410, 1515, '23:30', '01:15', 1515],
-    [1380, 1440, '23:00', '00:00', 1440],
-    [600, 600, '10:00', '10:00', 600],
-    [1470, 1530, '00:30', '01:30', 90],
+    ['before midnight', 1080, 1170, '18:00', '19:30'],
+    ['up to midnight', 1380, 1440, '23:00', '24:00'],
+    ['across midnight', 1380, 1530, '23:00', '25:30'],
+    ['wholly after midnight', 1560, 1620, '26:00', '27:00'],
+    ['from midnight on', 1440, 1500, '24:00', '25:00'],
+    ['of no length', 600, 600, '10:00', '10:00'],
   ])(
-    'a block from %d to %d exports as %s to %s and imports ending at %d',
-    async (start, end, startTime, endTime, importedEnd) => {
+    'a block %s (%d to %d) exports as %s to %s and imports at the same minutes',
+    async (_case, start, end, startTime, endTime) => {
       addBlocks(['Main', 'Late', start, end]);
       const lines = await exported();
       expect(lines[1]).toBe(`Day 1,Main,,Late,${startTime},${endTime},planned`);
       void settle().then(questions.acceptConfirm);
       expect(await imported(lines.join('\r\n'))).toBe(true);
-      expect(store.getAllBlocks()[0]).toMatchObject({
-        startMinutes: start % 1440,
-        endMinutes: importedEnd,
-      });
+      expect(store.getAllBlocks()[0]).toMatchObject({ startMinutes: start, endMinutes: end });
+    },
+  );
+
+  // Files written before hours counted on past midnight hold every time modulo 24.
+  test.each([
+    ['23:00', '01:30', 1380, 1530],
+    ['23:30', '01:15', 1410, 1515],
+    ['23:00', '00:00', 1380, 1440],
+    ['00:30', '01:30', 30, 90],
+  ])(
+    'an earlier file with the times %s to %s imports at %d to %d',
+    async (startTime, endTime, start, end) => {
+      expect(await imported(`${HEADER}\r\nDay 1,Main,,Late,${startTime},${endTime},planned`)).toBe(
+        true,
+      );
+      expect(store.getAllBlocks()[0]).toMatchObject({ startMinutes: start, endMinutes: end });
     },
   );
 

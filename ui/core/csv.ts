@@ -12,7 +12,7 @@ import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
 import { hoursHolding } from './hoursHolding';
 import { overlappingIds } from './overlapEngine';
-import { formatTime } from './timeUtils';
+import { formatTimePastMidnight } from './timeUtils';
 import { DEFAULT_CONFIG, getAllBlocks, getTracks, replaceDocument } from './timetableStore.svelte';
 import type { Block, BlockStatus, DocumentState, Track } from './timetableTypes';
 import { hasUnsavedWork } from './unsavedWork';
@@ -146,8 +146,10 @@ export function csvRowsOf(blocks: readonly Block[], tracks: readonly Track[]): C
     trackName: trackNames.get(block.trackId) ?? 'Unknown',
     meta: block.meta ?? '',
     title: block.title,
-    startTime: formatTime(block.startMinutes),
-    endTime: formatTime(block.endMinutes),
+    // Hours past midnight count on ("26:00"): written modulo 24, a block that lies wholly after
+    // midnight would read back a day earlier. Spreadsheets keep such cells as durations.
+    startTime: formatTimePastMidnight(block.startMinutes),
+    endTime: formatTimePastMidnight(block.endMinutes),
     status: conflicts.has(block.id) ? 'conflict' : (block.status ?? ''),
   }));
 }
