@@ -1,12 +1,14 @@
 /**
  * The CSV exchange: one record per block with the columns of `CsvBlockRow`. Splitting the text
- * is papaparse's work, whose guessing of the record separator and the delimiter, renaming of
- * repeated header names and list of problems are what the import relies on; cells are typed by
- * `typeCell`. This module adds the file access and the conversion to and from the document.
+ * is papaparse's work, whose guessing of the delimiter, renaming of repeated header names and
+ * list of problems are what the import relies on; `csvLayout` settles the record separator and
+ * a delimiter that the file names first, and cells are typed by `typeCell`. This module adds the
+ * file access and the conversion to and from the document.
  */
 import Papa from 'papaparse';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { typeCell, type CsvCell } from './csvCells';
+import { csvLayout } from './csvLayout';
 import { settleReplacedDocument } from './documentFiles';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
@@ -37,16 +39,19 @@ export type CsvRecord = Record<string, CsvCell>;
 export type CsvRow<Row> = { [Key in keyof Row]: CsvCell };
 
 /**
- * Records of a CSV text with a header row: empty lines skipped, cells typed, separator and
- * delimiter guessed. Problems never stop the reading; they are logged as a warning.
+ * Records of a CSV text with a header row: empty lines skipped, cells typed, the delimiter
+ * guessed unless a first line `sep=;` names it, and every line one record whatever its line
+ * break (see `csvLayout`). Problems never stop the reading; they are logged as a warning.
  */
 export function parseCsv(text: string): CsvRecord[] {
   // Each cell is typed as it is read, cells beyond the header (kept in a list under
   // papaparse's own key) as well: the records come out whole, with no second pass to copy.
-  const result = Papa.parse<CsvRecord>(text, {
+  const { text: body, ...layout } = csvLayout(text);
+  const result = Papa.parse<CsvRecord>(body, {
     header: true,
     skipEmptyLines: true,
     transform: typeCell,
+    ...layout,
   });
   if (result.errors.length > 0) console.warn('CSV parse warnings:', result.errors);
   return result.data;
@@ -66,7 +71,7 @@ export function formatCsv<Row extends CsvRow<Row>>(rows: readonly Row[]): string
 
 /** Reads a CSV file through the host and gives its records. */
 export async function readCsvFile(path: string): Promise<CsvRecord[]> {
-  return parseCsv(await readTextFile(path));
+  return parseCsv(await readTextFile(path, 'csv'));
 }
 
 /** Writes the records as a CSV file, replacing it. */
