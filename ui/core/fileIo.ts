@@ -1,4 +1,5 @@
 import { invokeHost } from './hostClient';
+import { parseJsonText } from './jsonText';
 
 /**
  * The kinds of text file the program reads, each with its own rule for turning bytes into text:
@@ -190,9 +191,12 @@ export function writeTextFile(path: string, text: string): Promise<void> {
   });
 }
 
-/** Reads a file and parses its text as JSON; any JSON value is accepted at the top. */
+/**
+ * Reads a file and parses its text as JSON; any JSON value is accepted at the top, nested no
+ * deeper than `MAX_JSON_DEPTH`.
+ */
 export async function readJsonFile(path: string, kind: 'settings' | 'document'): Promise<unknown> {
-  return JSON.parse(await readTextFile(path, kind)) as unknown;
+  return parseJsonText(await readTextFile(path, kind));
 }
 
 /** Writes a value in the file form of `serializeJson`, taken at the moment of the call. */
