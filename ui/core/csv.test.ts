@@ -6,6 +6,7 @@ import { pathToFileURL } from 'node:url';
 import { afterEach, beforeEach, describe, expect, test, vi, type MockInstance } from 'vitest';
 import { formatCsv, parseCsv, parseCsvTime, readCsvFile } from './csv';
 import { installFakeHost, type FakeHost } from './testing/fakeHost';
+import type { BlockFields } from './timetableTypes';
 
 let warnings: MockInstance<typeof console.warn>;
 
@@ -599,33 +600,35 @@ describe('export and import', () => {
 
   // A document with blocks before, across, up to and wholly after midnight, as a spreadsheet
   // would see it: LibreOffice Calc reads "26:00" as a duration and writes it as "26:00:00".
-  const NIGHT = [
-    { track: 'Main', title: 'Doors', startMinutes: 1080, endMinutes: 1170, status: 'confirmed' },
-    {
-      track: 'Main',
-      title: 'Late set',
-      startMinutes: 1380,
-      endMinutes: 1530,
-      status: 'warning',
-      meta: 'Two\nlines',
-    },
-    {
-      track: 'Tent',
-      title: 'Night owls',
-      startMinutes: 1560,
-      endMinutes: 1620,
-      status: 'planned',
-      meta: 'Für Nachtschwärmer',
-    },
-    {
-      track: 'Tent',
-      title: 'Sunrise',
-      startMinutes: 1440,
-      endMinutes: 1500,
-      status: 'planned',
-      day: 'Saturday',
-    },
-  ].map(({ day = 'Friday', ...block }) => ({ ...block, day }));
+  const NIGHT = (
+    [
+      { track: 'Main', title: 'Doors', startMinutes: 1080, endMinutes: 1170, status: 'confirmed' },
+      {
+        track: 'Main',
+        title: 'Late set',
+        startMinutes: 1380,
+        endMinutes: 1530,
+        status: 'warning',
+        meta: 'Two\nlines',
+      },
+      {
+        track: 'Tent',
+        title: 'Night owls',
+        startMinutes: 1560,
+        endMinutes: 1620,
+        status: 'planned',
+        meta: 'Für Nachtschwärmer',
+      },
+      {
+        track: 'Tent',
+        title: 'Sunrise',
+        startMinutes: 1440,
+        endMinutes: 1500,
+        status: 'planned',
+        day: 'Saturday',
+      },
+    ] as (Omit<BlockFields, 'trackId'> & { track: string; day?: string })[]
+  ).map(({ day = 'Friday', ...block }) => ({ ...block, day }));
 
   function addNight() {
     for (const { track: name, day, ...fields } of NIGHT) {
