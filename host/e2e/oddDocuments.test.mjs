@@ -13,6 +13,7 @@ import {
   chord,
   clickOn,
   clickText,
+  editorInPlace,
   listRecent,
   openRecent,
   plannerDataHome,
@@ -125,6 +126,56 @@ test('an end hour of 1e999 opens to a board of the default hours', async () => {
         height: 15 * 80,
         gaps: Array(15).fill(80),
       });
+    },
+    document,
+  );
+});
+
+test('a block with a 20 MB title opens drawn as far as its line shows; the file keeps it whole', async () => {
+  const title = 'Midnight '.repeat((20 * 1024 * 1024) / 9);
+  const document = JSON.stringify({
+    version: 1,
+    config: { startHour: 9, endHour: 18, timeResolution: 15, pixelsPerHour: 80 },
+    tracks: [{ id: 'a', name: 'Hall', order: 0 }],
+    blocks: [
+      {
+        id: 'b',
+        trackId: 'a',
+        title,
+        startMinutes: 600,
+        endMinutes: 720,
+        status: 'planned',
+        day: 'Day 1',
+      },
+    ],
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  });
+  await withRecent(
+    'long-title.json',
+    async (app, path) => {
+      const line = await app.runInPage(`
+        const line = document.querySelector('.time-block.normal .block-title');
+        return {
+          text: line.textContent,
+          overflow: getComputedStyle(line).textOverflow,
+          cut: line.scrollWidth > line.clientWidth,
+        };`);
+      assert.deepEqual(line, {
+        text: `${title.slice(0, 1000)}…`,
+        overflow: 'ellipsis',
+        cut: true,
+      });
+
+      // The editor holds the whole title, and so does the file that the next save writes.
+      await clickOn(app, '.time-block');
+      await editorInPlace(app);
+      const written = (await stat(path)).mtimeMs;
+      await chord(app, KEY.control, 's');
+      await until(async () => (await stat(path)).mtimeMs !== written, 'the save', 60000);
+      const saved = JSON.parse(await readFile(path, 'utf8'));
+      assert.equal(saved.blocks[0].title.length, title.length);
+      assert.ok(saved.blocks[0].title === title);
     },
     document,
   );

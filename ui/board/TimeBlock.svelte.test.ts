@@ -74,6 +74,18 @@ describe('TimeBlock drawing', () => {
     expect(element.querySelector('b')).toBeNull();
   });
 
+  test('a 20 MB title and meta are drawn as far as a line shows them, in the same elements', () => {
+    const huge = 'W'.repeat(20 * 1024 * 1024);
+    const { element } = mount({ block: blockOf(90, { title: huge, meta: huge }) });
+    const lines = [...element.querySelectorAll('.block-content > *')];
+    expect(lines.map((line) => [line.className, line.textContent.length])).toEqual([
+      ['block-title', 1001],
+      ['block-time', 13],
+      ['block-meta', 1001],
+    ]);
+    expect(lines[0]?.textContent.endsWith('W…')).toBe(true);
+  });
+
   test('the handles name the times a resize reached when it ends, not at each step', async () => {
     const { element, rerender } = mount({ block: blockOf(60) });
     const named = () =>

@@ -1,8 +1,11 @@
 import { describe, expect, test } from 'vitest';
 import { durationToPixels } from '$core/timeUtils';
 import {
+  DRAWN_TEXT_LIMIT,
+  blockLines,
   blockTimeText,
   columnPlacement,
+  drawnText,
   sizeClass,
   statusColor,
   UNKNOWN_STATUS_COLOR,
@@ -69,4 +72,41 @@ describe('statusColor', () => {
 test('the time line spans the block', () => {
   expect(blockTimeText({ startMinutes: 540, endMinutes: 630 })).toBe('09:00 - 10:30');
   expect(blockTimeText({ startMinutes: 1410, endMinutes: 1530 })).toBe('23:30 - 01:30');
+});
+
+describe('drawnText', () => {
+  test.each([
+    ['a short text', 'Doors', 'Doors'],
+    ['a text of the limit', 'x'.repeat(DRAWN_TEXT_LIMIT), 'x'.repeat(DRAWN_TEXT_LIMIT)],
+    ['a longer text', 'y'.repeat(DRAWN_TEXT_LIMIT + 1), `${'y'.repeat(DRAWN_TEXT_LIMIT)}…`],
+    [
+      'a pair cut at the limit',
+      `${'z'.repeat(DRAWN_TEXT_LIMIT - 1)}🎵🎵`,
+      `${'z'.repeat(DRAWN_TEXT_LIMIT - 1)}…`,
+    ],
+  ])('%s', (_, text, drawn) => {
+    expect(drawnText(text)).toBe(drawn);
+  });
+});
+
+describe('blockLines', () => {
+  const block = { title: 'Doors', startMinutes: 540, endMinutes: 630, meta: 'bring cables' };
+  const huge = 'é'.repeat(20 * 1024 * 1024);
+
+  test('a normal block draws its title, its times and its meta', () => {
+    expect(blockLines('normal', block)).toEqual([
+      { className: 'block-title', text: 'Doors' },
+      { className: 'block-time', text: '09:00 - 10:30' },
+      { className: 'block-meta', text: 'bring cables' },
+    ]);
+  });
+
+  test.each(['small', 'compact', 'normal'] as const)(
+    'a %s block draws no more of a 20 MB title and meta than a line shows',
+    (size) => {
+      const lines = blockLines(size, { ...block, title: huge, meta: huge });
+      for (const line of lines) expect(line.text.length).toBeLessThanOrEqual(DRAWN_TEXT_LIMIT + 1);
+      expect(lines[0]?.text).toBe(`${'é'.repeat(DRAWN_TEXT_LIMIT)}…`);
+    },
+  );
 });

@@ -48,19 +48,41 @@ export interface BlockLine {
 }
 
 /**
+ * The most characters of a title or meta text that a block draws. Each is one line cut with an
+ * ellipsis, and even at the board's smallest letters a line across the widest screen shows far
+ * fewer; a text of megabytes drawn whole had the engine shape and measure all of it for that one
+ * line, and an opened document with such a title took minutes to show.
+ */
+export const DRAWN_TEXT_LIMIT = 1000;
+
+/**
+ * What a line shows of a text: the text itself up to `DRAWN_TEXT_LIMIT` characters, else its
+ * first ones and an ellipsis, never half of a surrogate pair: 20 MB of "x" → 1,000 "x" and "…".
+ */
+export function drawnText(text: string): string {
+  if (text.length <= DRAWN_TEXT_LIMIT) return text;
+  const last = text.charCodeAt(DRAWN_TEXT_LIMIT - 1);
+  const end = last >= 0xd800 && last < 0xdc00 ? DRAWN_TEXT_LIMIT - 1 : DRAWN_TEXT_LIMIT;
+  return `${text.slice(0, end)}…`;
+}
+
+/**
  * The lines a block of a size class shows, in order: a tiny block none, a small one its title,
  * a compact one also its time text, a normal one also its meta text when that is not empty. Each
- * size shows the lines of the size below it and at most one more.
+ * size shows the lines of the size below it and at most one more. Titles and meta texts are
+ * drawn as far as a line can show them (`drawnText`).
  */
 export function blockLines(
   size: SizeClass,
   block: Pick<Block, 'title' | 'startMinutes' | 'endMinutes' | 'meta'>,
 ): BlockLine[] {
   if (size === 'tiny') return [];
-  const lines: BlockLine[] = [{ className: 'block-title', text: block.title }];
+  const lines: BlockLine[] = [{ className: 'block-title', text: drawnText(block.title) }];
   if (size === 'small') return lines;
   lines.push({ className: 'block-time', text: blockTimeText(block) });
-  if (size === 'normal' && block.meta) lines.push({ className: 'block-meta', text: block.meta });
+  if (size === 'normal' && block.meta) {
+    lines.push({ className: 'block-meta', text: drawnText(block.meta) });
+  }
   return lines;
 }
 

@@ -69,7 +69,7 @@ export async function initAppConfig(): Promise<void> {
       await invokeHost('makeDirectory', { path: directory, options: { recursive: true } });
     }
     if (await invokeHost('fileExists', { path })) {
-      appConfig = settingsFromFile(await readJsonFile(path));
+      appConfig = settingsFromFile(await readJsonFile(path, 'settings'));
     }
   } catch (error) {
     logFailure('Failed to initialize app config:', error);
@@ -110,7 +110,7 @@ function recentList(value: unknown): string[] | null {
  */
 async function recentListOnDisk(path: string): Promise<string[] | null> {
   try {
-    const stored = await readJsonFile(path);
+    const stored = await readJsonFile(path, 'settings');
     return isRecord(stored) ? recentList(stored.recentProjects) : null;
   } catch {
     return null;

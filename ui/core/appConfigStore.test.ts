@@ -87,6 +87,10 @@ describe('initAppConfig', () => {
 
   test.each([
     ['not JSON', '{"hasOpenedBefore": tru'],
+    [
+      'nested 100,000 levels deep',
+      `{"hasOpenedBefore":true,"x":${'['.repeat(1e5)}${']'.repeat(1e5)}}`,
+    ],
     ['a list', '[true]'],
     ['null', 'null'],
   ])('a settings file that is %s leaves the defaults and is overwritten later', async (_, text) => {

@@ -1,7 +1,12 @@
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { afterEach, beforeEach, describe, expect, test, vi, type MockInstance } from 'vitest';
 import { formatCsv, parseCsv, parseCsvTime, readCsvFile } from './csv';
 import { installFakeHost, type FakeHost } from './testing/fakeHost';
+import type { BlockFields } from './timetableTypes';
 
 let warnings: MockInstance<typeof console.warn>;
 
@@ -74,6 +79,74 @@ describe('the reader', () => {
       { day: 'Day 2', title: 'Walk' },
     ]);
     expect(problems()).toEqual([]);
+  });
+
+  test.each([
+    ['CR LF, LF and CR', 'day,status\r\nDay 1,confirmed\nDay 2,planned\rDay 3,warning'],
+    ['LF, then CR LF', 'day,status\nDay 1,confirmed\r\nDay 2,planned\r\nDay 3,warning\r\n'],
+    ['CR, then LF', 'day,status\rDay 1,confirmed\rDay 2,planned\nDay 3,warning\n'],
+    ['a cut just after a CR', 'day,status\r\nDay 1,confirmed\r\nDay 2,planned\r\nDay 3,warning\r'],
+    [
+      'CR LF and a closing quote',
+      'day,status\r\n"Day 1",confirmed\r"Day 2","planned"  \nDay 3,warning',
+    ],
+  ])('reads one record per line of a file that mixes %s', (_, text) => {
+    expect(parseCsv(text)).toEqual([
+      { day: 'Day 1', status: 'confirmed' },
+      { day: 'Day 2', status: 'planned' },
+      { day: 'Day 3', status: 'warning' },
+    ]);
+    expect(problems()).toEqual([]);
+  });
+
+  test.each([
+    ['CR LF inside, LF outside', 'title,meta\n"a\r\nb",x\r\n"c\rd",y\n', ['a\r\nb', 'c\rd']],
+    [
+      'doubled quotes and a delimiter inside',
+      'title,meta\r"a"",\r\n""b",x\n"c",y',
+      ['a",\r\n"b', 'c'],
+    ],
+    ['semicolons as delimiters', 'title;meta\r"a\nb";x\r\n"c\r";y', ['a\nb', 'c\r']],
+  ])('keeps the line breaks inside quoted fields of a mixed file: %s', (_, text, titles) => {
+    expect(parseCsv(text).map((row) => row.title)).toEqual(titles);
+  });
+
+  test('a quote inside an unquoted field opens no quoted field', () => {
+    expect(parseCsv('title,meta\r\n12" pizza,x\nTalk,y\rWalk,"z"')).toEqual([
+      { title: '12" pizza', meta: 'x' },
+      { title: 'Talk', meta: 'y' },
+      { title: 'Walk', meta: 'z' },
+    ]);
+  });
+
+  test.each([
+    [
+      'a semicolon',
+      'sep=;\r\nday;title\r\nDay 1;Talk, live',
+      [{ day: 'Day 1', title: 'Talk, live' }],
+    ],
+    [
+      'a comma after a byte-order mark',
+      '\ufeffsep=,\nday,title\nDay 1,Talk;x',
+      [{ day: 'Day 1', title: 'Talk;x' }],
+    ],
+    [
+      'a colon, which is no guessed delimiter',
+      'sep=:\rday:title\rDay 1:Talk',
+      [{ day: 'Day 1', title: 'Talk' }],
+    ],
+    [
+      'a tab in a mixed file',
+      'sep=\t\r\nday\ttitle\nDay 1\t"a\r\nb"\r',
+      [{ day: 'Day 1', title: 'a\r\nb' }],
+    ],
+  ])('a first line "sep=" names %s as the delimiter and is no header', (_, text, rows) => {
+    expect(parseCsv(text)).toEqual(rows);
+    expect(problems()).toEqual([]);
+  });
+
+  test('a "sep=" line that is not the first line is read as any other line', () => {
+    expect(parseCsv('day,title\nsep=;,x')).toEqual([{ day: 'sep=;', title: 'x' }]);
   });
 
   test('a record separator inside quotes does not count for the guess', () => {
@@ -319,23 +392,37 @@ describe('export and import', () => {
   });
 
   test.each([
-    [1380, 1530, '23:00', '01:30', 1530],
-    [1410, 1515, '23:30', '01:15', 1515],
-    [1380, 1440, '23:00', '00:00', 1440],
-    [600, 600, '10:00', '10:00', 600],
-    [1470, 1530, '00:30', '01:30', 90],
+    ['before midnight', 1080, 1170, '18:00', '19:30'],
+    ['up to midnight', 1380, 1440, '23:00', '24:00'],
+    ['across midnight', 1380, 1530, '23:00', '25:30'],
+    ['wholly after midnight', 1560, 1620, '26:00', '27:00'],
+    ['from midnight on', 1440, 1500, '24:00', '25:00'],
+    ['of no length', 600, 600, '10:00', '10:00'],
   ])(
-    'a block from %d to %d exports as %s to %s and imports ending at %d',
-    async (start, end, startTime, endTime, importedEnd) => {
+    'a block %s (%d to %d) exports as %s to %s and imports at the same minutes',
+    async (_case, start, end, startTime, endTime) => {
       addBlocks(['Main', 'Late', start, end]);
       const lines = await exported();
       expect(lines[1]).toBe(`Day 1,Main,,Late,${startTime},${endTime},planned`);
       void settle().then(questions.acceptConfirm);
       expect(await imported(lines.join('\r\n'))).toBe(true);
-      expect(store.getAllBlocks()[0]).toMatchObject({
-        startMinutes: start % 1440,
-        endMinutes: importedEnd,
-      });
+      expect(store.getAllBlocks()[0]).toMatchObject({ startMinutes: start, endMinutes: end });
+    },
+  );
+
+  // Files written before hours counted on past midnight hold every time modulo 24.
+  test.each([
+    ['23:00', '01:30', 1380, 1530],
+    ['23:30', '01:15', 1410, 1515],
+    ['23:00', '00:00', 1380, 1440],
+    ['00:30', '01:30', 30, 90],
+  ])(
+    'an earlier file with the times %s to %s imports at %d to %d',
+    async (startTime, endTime, start, end) => {
+      expect(await imported(`${HEADER}\r\nDay 1,Main,,Late,${startTime},${endTime},planned`)).toBe(
+        true,
+      );
+      expect(store.getAllBlocks()[0]).toMatchObject({ startMinutes: start, endMinutes: end });
     },
   );
 
@@ -460,6 +547,141 @@ describe('export and import', () => {
       expect(store.getDays()).toEqual(['Friday', 'Saturday']);
     },
   );
+
+  /** The blocks of the store with their tracks' names in place of the ids. */
+  function blocksByTrackName() {
+    const names = new Map(store.getTracks().map((track) => [track.id, track.name]));
+    return store.getAllBlocks().map(({ id: _id, trackId, ...block }) => ({
+      track: names.get(trackId),
+      ...block,
+    }));
+  }
+
+  test.each([
+    ['excel.windows-1252.csv', 'Windows-1252, after a line "sep=;"'],
+    ['excel.unicode.csv', 'UTF-16LE, separated by tabs'],
+    ['libreoffice.windows-1252.csv', 'Windows-1252'],
+    ['libreoffice.utf-16.csv', 'UTF-16LE, separated by tabs'],
+  ])('%s, written in %s, imports with its accents', async (name) => {
+    expect(await imported(fixture(name))).toBe(true);
+    expect(blocksByTrackName()).toStrictEqual([
+      {
+        track: 'Café Ñandú',
+        title: 'Crème brûlée',
+        startMinutes: 1080,
+        endMinutes: 1170,
+        status: 'confirmed',
+        meta: '“Zelt” – 5 €',
+        day: 'Friday',
+      },
+      {
+        track: 'Bühne Süd',
+        title: 'Œuvre™ š',
+        startMinutes: 1380,
+        endMinutes: 1530,
+        status: 'warning',
+        day: 'Saturday',
+      },
+    ]);
+    expect(problems()).toEqual([]);
+    expect(errors).not.toHaveBeenCalled();
+  });
+
+  test('a file that is not UTF-8 is read as Windows-1252 and that is noted', async () => {
+    expect(await imported(fixture('excel.windows-1252.csv'))).toBe(true);
+    expect(warnings).toHaveBeenCalledWith(
+      'Read as Windows-1252, not being UTF-8:',
+      '/plans/in.csv',
+    );
+    warnings.mockClear();
+    expect(await imported(fixture('program.csv'))).toBe(true);
+    expect(warnings).not.toHaveBeenCalled();
+  });
+
+  // A document with blocks before, across, up to and wholly after midnight, as a spreadsheet
+  // would see it: LibreOffice Calc reads "26:00" as a duration and writes it as "26:00:00".
+  const NIGHT = (
+    [
+      { track: 'Main', title: 'Doors', startMinutes: 1080, endMinutes: 1170, status: 'confirmed' },
+      {
+        track: 'Main',
+        title: 'Late set',
+        startMinutes: 1380,
+        endMinutes: 1530,
+        status: 'warning',
+        meta: 'Two\nlines',
+      },
+      {
+        track: 'Tent',
+        title: 'Night owls',
+        startMinutes: 1560,
+        endMinutes: 1620,
+        status: 'planned',
+        meta: 'Für Nachtschwärmer',
+      },
+      {
+        track: 'Tent',
+        title: 'Sunrise',
+        startMinutes: 1440,
+        endMinutes: 1500,
+        status: 'planned',
+        day: 'Saturday',
+      },
+    ] as (Omit<BlockFields, 'trackId'> & { track: string; day?: string })[]
+  ).map(({ day = 'Friday', ...block }) => ({ ...block, day }));
+
+  function addNight() {
+    for (const { track: name, day, ...fields } of NIGHT) {
+      const track = store.getTracks().find((t) => t.name === name) ?? store.addTrack(name);
+      store.addDay(day);
+      store.setCurrentDay(day);
+      store.addBlock({ trackId: track.id, ...fields });
+    }
+  }
+
+  const nightBlocks = () => NIGHT.map(({ meta, ...block }) => (meta ? { ...block, meta } : block));
+
+  test('blocks around midnight come back from a file that LibreOffice Calc saved', async () => {
+    expect(await imported(fixture('libreoffice.midnight.csv'))).toBe(true);
+    expect(blocksByTrackName()).toEqual(nightBlocks());
+  });
+
+  test('blocks around midnight survive an export that LibreOffice Calc opens and saves', async (context) => {
+    const soffice = spawnSync('soffice', ['--version'], { encoding: 'utf8' });
+    if (soffice.error) context.skip('LibreOffice (soffice) is not installed');
+    addNight();
+    const [header, ...lines] = await exported();
+    const folder = mkdtempSync(join(tmpdir(), 'dayloom-calc-'));
+    try {
+      mkdirSync(join(folder, 'out'));
+      writeFileSync(join(folder, 'night.csv'), host.files.get('/plans/out.csv')!);
+      const converted = spawnSync(
+        'soffice',
+        [
+          // A profile of its own, so that other runs of LibreOffice neither block nor see it.
+          `-env:UserInstallation=${pathToFileURL(join(folder, 'profile')).href}`,
+          '--headless',
+          '--infilter=CSV:44,34,76,1,,1033,false,true',
+          '--convert-to',
+          'csv',
+          '--outdir',
+          join(folder, 'out'),
+          join(folder, 'night.csv'),
+        ],
+        { encoding: 'utf8', timeout: 240_000 },
+      );
+      expect(converted.status, converted.stderr).toBe(0);
+      const saved = readFileSync(join(folder, 'out', 'night.csv'));
+      // Calc writes the hours past midnight as durations.
+      expect(saved.toString()).toContain('26:00:00,27:00:00');
+      void settle().then(questions.acceptConfirm);
+      expect(await imported(saved)).toBe(true);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+    expect([header, lines.length]).toEqual([HEADER, NIGHT.length]);
+    expect(blocksByTrackName()).toEqual(nightBlocks());
+  }, 300_000);
 
   test('a file that begins with a byte-order mark imports like the same file without it', async () => {
     await imported(fixture('program.csv'));

@@ -1,19 +1,21 @@
 /**
  * The CSV exchange: one record per block with the columns of `CsvBlockRow`. Splitting the text
- * is papaparse's work, whose guessing of the record separator and the delimiter, renaming of
- * repeated header names and list of problems are what the import relies on; cells are typed by
- * `typeCell`. This module adds the file access and the conversion to and from the document.
+ * is papaparse's work, whose guessing of the delimiter, renaming of repeated header names and
+ * list of problems are what the import relies on; `csvLayout` settles the record separator and
+ * a delimiter that the file names first, and cells are typed by `typeCell`. This module adds the
+ * file access and the conversion to and from the document.
  */
 import Papa from 'papaparse';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { typeCell, type CsvCell } from './csvCells';
+import { csvLayout } from './csvLayout';
 import { settleReplacedDocument } from './documentFiles';
 import { reportFailure } from './failureNotice.svelte';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, type FileFilter } from './hostClient';
 import { hoursHolding } from './hoursHolding';
 import { overlappingIds } from './overlapEngine';
-import { formatTime } from './timeUtils';
+import { formatTimePastMidnight } from './timeUtils';
 import { DEFAULT_CONFIG, getAllBlocks, getTracks, replaceDocument } from './timetableStore.svelte';
 import type { Block, BlockStatus, DocumentState, Track } from './timetableTypes';
 import { hasUnsavedWork } from './unsavedWork';
@@ -38,16 +40,19 @@ export type CsvRecord = Record<string, CsvCell>;
 export type CsvRow<Row> = { [Key in keyof Row]: CsvCell };
 
 /**
- * Records of a CSV text with a header row: empty lines skipped, cells typed, separator and
- * delimiter guessed. Problems never stop the reading; they are logged as a warning.
+ * Records of a CSV text with a header row: empty lines skipped, cells typed, the delimiter
+ * guessed unless a first line `sep=;` names it, and every line one record whatever its line
+ * break (see `csvLayout`). Problems never stop the reading; they are logged as a warning.
  */
 export function parseCsv(text: string): CsvRecord[] {
   // Each cell is typed as it is read, cells beyond the header (kept in a list under
   // papaparse's own key) as well: the records come out whole, with no second pass to copy.
-  const result = Papa.parse<CsvRecord>(text, {
+  const { text: body, ...layout } = csvLayout(text);
+  const result = Papa.parse<CsvRecord>(body, {
     header: true,
     skipEmptyLines: true,
     transform: typeCell,
+    ...layout,
   });
   if (result.errors.length > 0) console.warn('CSV parse warnings:', result.errors);
   return result.data;
@@ -67,7 +72,7 @@ export function formatCsv<Row extends CsvRow<Row>>(rows: readonly Row[]): string
 
 /** Reads a CSV file through the host and gives its records. */
 export async function readCsvFile(path: string): Promise<CsvRecord[]> {
-  return parseCsv(await readTextFile(path));
+  return parseCsv(await readTextFile(path, 'csv'));
 }
 
 /** Writes the records as a CSV file, replacing it. */
@@ -147,8 +152,10 @@ export function csvRowsOf(blocks: readonly Block[], tracks: readonly Track[]): C
     trackName: trackNames.get(block.trackId) ?? 'Unknown',
     meta: block.meta ?? '',
     title: block.title,
-    startTime: formatTime(block.startMinutes),
-    endTime: formatTime(block.endMinutes),
+    // Hours past midnight count on ("26:00"): written modulo 24, a block that lies wholly after
+    // midnight would read back a day earlier. Spreadsheets keep such cells as durations.
+    startTime: formatTimePastMidnight(block.startMinutes),
+    endTime: formatTimePastMidnight(block.endMinutes),
     status: conflicts.has(block.id) ? 'conflict' : (block.status ?? ''),
   }));
 }

@@ -14,19 +14,28 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 function describe(value: unknown): string {
   if (value === null) return 'null';
   if (Array.isArray(value)) return 'a list';
-  return typeof value === 'object' ? 'an object' : `the ${typeof value} ${JSON.stringify(value)}`;
+  if (typeof value === 'object') return 'an object';
+  // JSON.stringify would name 1e999 null.
+  return `the ${typeof value} ${typeof value === 'number' ? String(value) : JSON.stringify(value)}`;
 }
 
 function isUnset(value: unknown): value is null | undefined {
   return value === undefined || value === null;
 }
 
-type FieldType = 'text' | 'number';
+type FieldType = 'text' | 'number' | 'finite number';
 
 /** A record's typed fields: key, type, and whether the field must hold a value of the type. */
 type Fields = readonly (readonly [key: string, type: FieldType, required: boolean])[];
 
-const TYPE_OF: Record<FieldType, string> = { text: 'string', number: 'number' };
+const TYPE_OF: Record<Exclude<FieldType, 'finite number'>, string> = {
+  text: 'string',
+  number: 'number',
+};
+
+function isOfType(value: unknown, type: FieldType): boolean {
+  return type === 'finite number' ? Number.isFinite(value) : typeof value === TYPE_OF[type];
+}
 
 // Runs for every block of a document, so it is a plain indexed loop without destructuring.
 function fieldsProblem(record: Record<string, unknown>, where: string, fields: Fields): Problem {
@@ -35,7 +44,7 @@ function fieldsProblem(record: Record<string, unknown>, where: string, fields: F
     const key = field[0];
     const type = field[1];
     const value = record[key];
-    if (typeof value === TYPE_OF[type] || (isUnset(value) && !field[2])) continue;
+    if (isOfType(value, type) || (isUnset(value) && !field[2])) continue;
     const found = value === undefined ? 'missing' : describe(value);
     return `${where}.${key} should be a ${type}, found ${found}`;
   }
@@ -66,8 +75,9 @@ const BLOCK_FIELDS = [
   ['id', 'text', true],
   ['trackId', 'text', true],
   ['title', 'text', true],
-  ['startMinutes', 'number', true],
-  ['endMinutes', 'number', true],
+  // A time of 1e999 would be drawn as "NaN:NaN" and saved as null, which no open then takes.
+  ['startMinutes', 'finite number', true],
+  ['endMinutes', 'finite number', true],
   ['status', 'text', false],
   ['meta', 'text', false],
 ] as const;

@@ -5,7 +5,7 @@
 import { afterAll, bench, describe } from 'vitest';
 import { initAppConfig } from './appConfigStore.svelte';
 import { openTimetableFromPath, saveTimetable, toDocument } from './documentFiles';
-import { decodeText, encodeText } from './fileIo';
+import { encodeText } from './fileIo';
 import { installFakeHost } from './testing/fakeHost';
 import { benchmarkDocument } from './testing/scheduleFixtures';
 import { markSaved, replaceDocument } from './timetableStore.svelte';
@@ -66,7 +66,7 @@ describe(`open of ${document.blocks.length} blocks`, () => {
   bench('JSON.parse', () => timed('parse', () => JSON.parse(text)), OPTIONS);
   bench(
     'UTF-8 + JSON.parse',
-    () => timed('utf8+parse', () => JSON.parse(decodeText(bytes))),
+    () => timed('utf8+parse', () => JSON.parse(new TextDecoder().decode(bytes))),
     OPTIONS,
   );
 });

@@ -774,11 +774,11 @@ describe('applyDocument', () => {
     ],
     [
       { blocks: [{ id: 'b', trackId: 't', title: 'x', startMinutes: '10:00', endMinutes: 1 }] },
-      'blocks[0].startMinutes should be a number, found the string "10:00"',
+      'blocks[0].startMinutes should be a finite number, found the string "10:00"',
     ],
     [
       { blocks: [{ id: 'b', trackId: 't', title: 'x', startMinutes: 0, endMinutes: null }] },
-      'blocks[0].endMinutes should be a number, found null',
+      'blocks[0].endMinutes should be a finite number, found null',
     ],
     [
       { blocks: [{ id: 'b', trackId: 't', title: null, startMinutes: 0, endMinutes: 1 }] },
@@ -809,6 +809,57 @@ describe('applyDocument', () => {
     answerNextQuestion(true);
     expect(await open(document)).toBe(false);
     expect(errors).toHaveBeenCalledWith('Failed to load from path:', problem);
+    expect(snapshot()).toEqual(before);
+  });
+
+  const BLOCK = '{"id":"b","trackId":"t","title":"x","startMinutes":600,"endMinutes":660}';
+  const deep = (depth: number) => `${'{"a":'.repeat(depth)}1${'}'.repeat(depth)}`;
+  const DEEPER = expect.stringMatching(
+    /^objects and lists should nest at most 64 levels deep, found level 65 at character \d+$/,
+  );
+
+  test.each([
+    [
+      'a start of 1e999',
+      `{"blocks":[${BLOCK.replace('600', '1e999')}]}`,
+      'blocks[0].startMinutes should be a finite number, found the number Infinity',
+    ],
+    [
+      'an end of -1e999',
+      `{"blocks":[${BLOCK},${BLOCK.replace('660', '-1e999')}]}`,
+      'blocks[1].endMinutes should be a finite number, found the number -Infinity',
+    ],
+    [
+      'an unknown key nested 100,000 levels deep',
+      `{"blocks":[${BLOCK}],"extra":${deep(100_000)}}`,
+      DEEPER,
+    ],
+    [
+      'an unknown key nested 10,000 levels deep in a block',
+      `{"blocks":[${BLOCK.replace('}', `,"notes":${deep(10_000)}}`)}]}`,
+      DEEPER,
+    ],
+  ])('a document with %s is refused with its reason', async (_, text, problem) => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    const before = snapshot();
+    host.files.set('/plans/x.json', new TextEncoder().encode(text));
+    expect(await files.openTimetableFromPath('/plans/x.json')).toBe(false);
+    expect(errors).toHaveBeenCalledWith('Failed to load from path:', problem);
+    expect(snapshot()).toEqual(before);
+  });
+
+  test('a document whose bytes are not UTF-8 is refused, not read with U+FFFD', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    const before = snapshot();
+    // "ö" in Windows-1252 is the one byte F6, which UTF-8 has no use for.
+    const bytes = new Uint8Array(Buffer.from('{"days":["Björk"]}', 'latin1'));
+    expect(bytes).toContain(0xf6);
+    host.files.set('/plans/x.json', bytes);
+    expect(await files.openTimetableFromPath('/plans/x.json')).toBe(false);
+    expect(errors).toHaveBeenCalledWith(
+      'Failed to load from path:',
+      'the file is not UTF-8 text, as a timetable document is',
+    );
     expect(snapshot()).toEqual(before);
   });
 });

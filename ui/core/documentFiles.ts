@@ -254,7 +254,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
 async function loadFromPath(path: string): Promise<void> {
   // Taken before the read: a write that comes in between makes the next save ask, never pass.
   const identity = await fileIdentityOf(path);
-  applyDocument(await readJsonFile(path));
+  applyDocument(await readJsonFile(path, 'document'));
   settleReplacedDocument(path);
   rememberFileIdentity(path, identity);
   await addRecentProject(path);

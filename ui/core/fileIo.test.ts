@@ -14,15 +14,50 @@ import {
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 describe('text decoding and encoding', () => {
-  test.each([
+  const utf8Cases = [
     ['one byte-order mark dropped', [0xef, 0xbb, 0xbf, 0x61], 'a'],
     ['only one of two marks dropped', [0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf, 0x61], '\ufeffa'],
-    ['a malformed sequence replaced', [0x61, 0xff, 0x62], 'a\ufffdb'],
-    ['a cut-off sequence replaced', [0x61, 0xc3], 'a\ufffd'],
     ['a mark later in the text kept', [0x61, 0xef, 0xbb, 0xbf], 'a\ufeff'],
     ['multi-byte characters read', [0xc3, 0xbc, 0xf0, 0x9f, 0x8e, 0xb5], 'ü🎵'],
-  ])('reads UTF-8 with %s', (_, bytes, text) => {
-    expect(decodeText(new Uint8Array(bytes))).toBe(text);
+  ] as const;
+  const malformed = [
+    ['a malformed sequence', [0x61, 0xff, 0x62], 'a\ufffdb'],
+    ['a cut-off sequence', [0x61, 0xc3], 'a\ufffd'],
+  ] as const;
+
+  test.each(['settings', 'document', 'csv'] as const)('a %s file reads UTF-8', (kind) => {
+    for (const [, bytes, text] of utf8Cases) {
+      expect(decodeText(new Uint8Array(bytes), kind)).toEqual({ text, encoding: 'UTF-8' });
+    }
+  });
+
+  test.each(malformed)('the settings file reads %s as U+FFFD', (_, bytes, text) => {
+    expect(decodeText(new Uint8Array(bytes), 'settings')).toEqual({ text, encoding: 'UTF-8' });
+  });
+
+  test.each(malformed)('a document with %s is refused', (_, bytes) => {
+    expect(() => decodeText(new Uint8Array(bytes), 'document')).toThrow(
+      'the file is not UTF-8 text, as a timetable document is',
+    );
+  });
+
+  test.each([
+    [
+      'Windows-1252 when it is not UTF-8',
+      [0x43, 0x72, 0xe8, 0x6d, 0x65, 0x80],
+      'Crème€',
+      'Windows-1252',
+    ],
+    ['UTF-8 with U+FFFD after a UTF-8 mark', [0xef, 0xbb, 0xbf, 0x61, 0xff], 'a\ufffd', 'UTF-8'],
+    [
+      'UTF-16LE after its mark',
+      [0xff, 0xfe, 0x61, 0x00, 0xe8, 0x00, 0x3c, 0xd8, 0xb5, 0xdf],
+      'aè🎵',
+      'UTF-16LE',
+    ],
+    ['UTF-16BE after its mark', [0xfe, 0xff, 0x00, 0x61, 0x00, 0xe8], 'aè', 'UTF-16BE'],
+  ])('a CSV file reads as %s', (_, bytes, text, encoding) => {
+    expect(decodeText(new Uint8Array(bytes), 'csv')).toEqual({ text, encoding });
   });
 
   test('writes UTF-8 without a byte-order mark', () => {
@@ -72,19 +107,19 @@ describe('reading and writing files', () => {
     const value = { title: 'Talk "A"', minutes: [540, 1530.5], meta: 'ü' };
     await writeJsonFile('/d/a.json', value);
     expect(host.text('/d/a.json')).toBe(serializeJson(value));
-    expect(await readJsonFile('/d/a.json')).toEqual(value);
+    expect(await readJsonFile('/d/a.json', 'document')).toEqual(value);
   });
 
   test('a text that is not JSON fails the read', async () => {
     const host = installFakeHost();
     host.files.set('/a.json', encodeText('{"a":'));
-    await expect(readJsonFile('/a.json')).rejects.toThrow(SyntaxError);
+    await expect(readJsonFile('/a.json', 'document')).rejects.toThrow(SyntaxError);
   });
 
   test('any JSON value is accepted at the top', async () => {
     const host = installFakeHost();
     host.files.set('/a.json', encodeText('\ufeff 42 '));
-    expect(await readJsonFile('/a.json')).toBe(42);
+    expect(await readJsonFile('/a.json', 'settings')).toBe(42);
   });
 
   test('writes of one path run one after the other, in call order', async () => {
@@ -166,7 +201,7 @@ describe('reading and writing files', () => {
     host.files.set('/d/a.txt', encodeText('old'));
     const release = host.hold('storeTextFile');
     const write = writeTextFile('/d/a.txt', 'new');
-    const read = readTextFile('/d/a.txt');
+    const read = readTextFile('/d/a.txt', 'settings');
     await settle();
     release();
     await write;

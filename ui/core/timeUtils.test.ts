@@ -6,6 +6,7 @@ import {
   clampToDay,
   durationToPixels,
   formatTime,
+  formatTimePastMidnight,
   getHourMarkers,
   getTimetableHeight,
   globalTimeRange,
@@ -44,6 +45,19 @@ describe('formatTime', () => {
     [-600, '-10:00'],
   ])('%d → %s', (minutes, text) => {
     expect(formatTime(minutes)).toBe(text);
+  });
+});
+
+describe('formatTimePastMidnight', () => {
+  test.each([
+    [0, '00:00'],
+    [1439, '23:59'],
+    [1440, '24:00'],
+    [1530, '25:30'],
+    [2880, '48:00'],
+    [-90, '-2:30'],
+  ])('%d → %s', (minutes, text) => {
+    expect(formatTimePastMidnight(minutes)).toBe(text);
   });
 });
 

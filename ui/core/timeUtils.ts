@@ -26,10 +26,21 @@ function twoDigits(value: number): string {
   return String(value).padStart(2, '0');
 }
 
+function clockText(hours: number, minutes: number): string {
+  return `${twoDigits(hours)}:${twoDigits(Math.abs(minutes % 60))}`;
+}
+
 /** Clock text of a minute count, the hour taken modulo 24: `formatTime(1530) → "01:30"`, `formatTime(-90) → "-2:30"`. */
 export function formatTime(minutes: number): string {
-  const hours = Math.floor(minutes / 60) % 24;
-  return `${twoDigits(hours)}:${twoDigits(Math.abs(minutes % 60))}`;
+  return clockText(Math.floor(minutes / 60) % 24, minutes);
+}
+
+/**
+ * Clock text whose hours count on past midnight, so that a time on the next day reads back as
+ * itself: `formatTimePastMidnight(1530) → "25:30"`, `formatTimePastMidnight(540) → "09:00"`.
+ */
+export function formatTimePastMidnight(minutes: number): string {
+  return clockText(Math.floor(minutes / 60), minutes);
 }
 
 const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)$/;
