@@ -13,6 +13,7 @@ import { promisify } from 'node:util';
 import {
   KEY,
   addTrack,
+  altF4,
   answer,
   chord,
   clickAt,
@@ -22,11 +23,9 @@ import {
   exists,
   failureShown,
   focusIn,
-  focusWindow,
   listRecent,
   openRecent,
-  plannerDataHome,
-  pressKeys,
+  planHome,
   question,
   settingsFileOf,
   text,
@@ -45,34 +44,6 @@ const questionShown = (app, title) =>
 
 const questionGone = (app) =>
   until(async () => !(await exists(app, '.confirm-dialog')), 'the question to go');
-
-/** Asks the window manager to close the program's window, as a user's Alt+F4 does. */
-async function altF4() {
-  await focusWindow('Dayloom');
-  await pressKeys('alt+F4');
-}
-
-/** A data folder holding `plan.json` (one track "Stage A"), listed as a recent document. */
-async function planHome() {
-  const dataHome = await plannerDataHome();
-  const planPath = join(dataHome, 'plan.json');
-  const plan = {
-    version: 1,
-    config: {
-      startHour: 12,
-      endHour: 24,
-      timeResolution: 15,
-      pixelsPerHour: 80,
-    },
-    tracks: [{ id: '9b2f8f0e-3c1f-4e0a-9a51-5d0c7d1e2a01', name: 'Stage A', order: 0 }],
-    blocks: [],
-    days: ['Day 1'],
-    currentDay: 'Day 1',
-  };
-  await writeFile(planPath, JSON.stringify(plan, null, 2));
-  await listRecent(dataHome, [planPath]);
-  return { dataHome, planPath };
-}
 
 test('Alt+F4 without unsaved work closes at once and keeps the window geometry', async () => {
   await withPlanner(async (app) => {

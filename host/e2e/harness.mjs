@@ -30,7 +30,7 @@ const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const running = new Set();
 process.on('exit', () => {
   for (const app of running) {
-    app.driver.kill('SIGKILL');
+    for (const driver of app.drivers) driver.kill('SIGKILL');
     try {
       process.kill(Number(readFileSync(app.pidFile, 'utf8')), 'SIGKILL');
     } catch {
@@ -45,6 +45,18 @@ async function freePort() {
   const { port } = server.address();
   await new Promise((done) => server.close(done));
   return port;
+}
+
+/** Starts WebKitWebDriver with `args` and waits until it listens; answers it and its address. */
+async function startDriver(args, env) {
+  const port = await freePort();
+  const base = `http://127.0.0.1:${port}`;
+  const driver = spawn(driverBinary, [`--port=${port}`, ...args], {
+    env,
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  await waitForDriver(base, driver);
+  return { driver, base };
 }
 
 async function waitForDriver(base, driver) {
@@ -75,24 +87,23 @@ export async function startProgram({
   const dataHome = join(folder, 'data');
   const statusFile = join(folder, 'exit-status');
   const pidFile = join(folder, 'pid');
+  const errorFile = join(folder, 'stderr');
   // The driver starts the binary it is given; this wrapper records the program's process id
-  // (the driver ends only the wrapper) and its exit status.
+  // (the driver ends only the wrapper), its error stream and its exit status.
   const wrapper = join(folder, 'dayloom-under-test');
   await writeFile(
     wrapper,
-    `#!/bin/sh\n"${binary}" "$@" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${statusFile}"\n`,
+    `#!/bin/sh\n"${binary}" "$@" 2>"${errorFile}" &\necho $! > "${pidFile}"\nwait $!\necho $? > "${statusFile}"\n`,
   );
   await chmod(wrapper, 0o755);
 
-  const port = await freePort();
-  const base = `http://127.0.0.1:${port}`;
-  const driver = spawn(driverBinary, [`--port=${port}`], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
-    stdio: ['ignore', 'ignore', 'pipe'],
+  const { driver, base } = await startDriver([], {
+    ...process.env,
+    XDG_DATA_HOME: dataHome,
+    ...env,
   });
   let driverLog = '';
   driver.stderr.on('data', (chunk) => (driverLog += chunk));
-  await waitForDriver(base, driver);
   const session = await Session.create(base, {
     'webkitgtk:browserOptions': { binary: wrapper, args: [] },
   });
@@ -102,6 +113,7 @@ export async function startProgram({
     dataHome,
     statusFile,
     pidFile,
+    errorFile,
     driver,
     session,
     log: () => driverLog,
@@ -112,14 +124,35 @@ export async function startProgram({
 }
 
 export class Program {
-  constructor({ folder, dataHome, statusFile, pidFile, driver, session, log }) {
+  constructor({ folder, dataHome, statusFile, pidFile, errorFile, driver, session, log }) {
     this.folder = folder;
     this.dataHome = dataHome;
     this.statusFile = statusFile;
     this.pidFile = pidFile;
+    this.errorFile = errorFile;
     this.driver = driver;
+    /** Every driver started for the program: the first one and those of `reattach`. */
+    this.drivers = [driver];
     this.session = session;
     this.log = log;
+  }
+
+  /**
+   * Drives the running program through a new session. The driver ends its session when the
+   * page's process ends; a driver of its own then reaches the program through the inspector
+   * server that the first one had it open.
+   */
+  async reattach() {
+    const pid = Number(readFileSync(this.pidFile, 'utf8'));
+    const environment = (await readFile(`/proc/${pid}/environ`, 'utf8')).split('\0');
+    const server = environment.find((entry) => entry.startsWith('WEBKIT_INSPECTOR_SERVER='));
+    if (!server) throw new Error('the program runs without an inspector server');
+    const target = server.slice(server.indexOf('=') + 1);
+    const { driver, base } = await startDriver([`--target=${target}`], process.env);
+    driver.stderr.resume();
+    this.drivers.push(driver);
+    this.session = await Session.create(base, {});
+    await this.session.setTimeouts({ script: 30000 });
   }
 
   /** Runs a function body in the page and answers its return value (awaited if a promise). */
@@ -155,6 +188,11 @@ export class Program {
         args instanceof Uint8Array ? Array.from(args) : null,
       ],
     );
+  }
+
+  /** What the program has written to its error stream so far. */
+  errorOutput() {
+    return readFile(this.errorFile, 'utf8').catch(() => '');
   }
 
   /** Waits until a page expression is true. */
@@ -196,10 +234,10 @@ export class Program {
     } catch {
       // the program may have ended already
     }
-    this.driver.kill('SIGTERM');
-    await new Promise((done) =>
-      this.driver.exitCode !== null ? done() : this.driver.once('exit', done),
-    );
+    for (const driver of this.drivers) {
+      driver.kill('SIGTERM');
+      await new Promise((done) => (driver.exitCode !== null ? done() : driver.once('exit', done)));
+    }
     await this.killProgram();
     running.delete(this);
     await rm(this.folder, { recursive: true, force: true, maxRetries: 5 });

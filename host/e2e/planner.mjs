@@ -522,3 +522,31 @@ export async function saveAs(app, path) {
   await answerDialog('Save Timetable', path);
   return JSON.parse(await until(() => readFile(path, 'utf8'), 'the saved document'));
 }
+
+/** Asks the window manager to close the program's window, as a user's Alt+F4 does. */
+export async function altF4() {
+  await focusWindow('Dayloom');
+  await pressKeys('alt+F4');
+}
+
+/** A data folder holding `plan.json` (one track "Stage A"), listed as a recent document. */
+export async function planHome() {
+  const dataHome = await plannerDataHome();
+  const planPath = join(dataHome, 'plan.json');
+  const plan = {
+    version: 1,
+    config: {
+      startHour: 12,
+      endHour: 24,
+      timeResolution: 15,
+      pixelsPerHour: 80,
+    },
+    tracks: [{ id: '9b2f8f0e-3c1f-4e0a-9a51-5d0c7d1e2a01', name: 'Stage A', order: 0 }],
+    blocks: [],
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  };
+  await writeFile(planPath, JSON.stringify(plan, null, 2));
+  await listRecent(dataHome, [planPath]);
+  return { dataHome, planPath };
+}

@@ -175,6 +175,7 @@ void runHost() {
     host->services.push_back(pathServiceFor(*host));
     host->services.push_back(windowServiceFor(*host));
     host->services.push_back(eventServiceFor(*host));
+    host->services.push_back(recoveryServiceFor(*host));
     openPageChannel(*host);
     variant::prepareWebContext(*host);
 

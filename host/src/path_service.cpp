@@ -27,14 +27,17 @@ std::optional<std::string> appDataDirectory(const char* xdgDataHome, const char*
     return base + std::string(identifier);
 }
 
+std::optional<std::string> usersAppDataDirectory(std::string_view identifier) {
+    return appDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), identifier);
+}
+
 Answer resolveAppDataDirectory(const nlohmann::json& args, std::string_view identifier) {
     const auto code = args.is_object() ? args.find("directory") : args.end();
     if (!args.is_object() || code == args.end() || !code->is_number_integer()) {
         return fail("invalid argument `directory` of resolveAppDataDirectory: expected a number");
     }
     if (code->get<long long>() != kAppDataDirectoryCode) return fail("unknown path");
-    const std::optional<std::string> directory =
-        appDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), identifier);
+    const std::optional<std::string> directory = usersAppDataDirectory(identifier);
     if (!directory) return fail("unknown path");
     return succeed(*directory);
 }

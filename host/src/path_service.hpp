@@ -16,6 +16,9 @@ namespace dayloom::host {
 std::optional<std::string> appDataDirectory(const char* xdgDataHome, const char* home,
                                             std::string_view identifier);
 
+// The folder above for this user, from the environment the program runs in.
+std::optional<std::string> usersAppDataDirectory(std::string_view identifier);
+
 // The code by which a page names the per-user application-data directory.
 inline constexpr int kAppDataDirectoryCode = 1;
 

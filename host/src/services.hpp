@@ -11,6 +11,7 @@ Service openerServiceFor(Host& host);
 Service pathServiceFor(Host& host);
 Service windowServiceFor(Host& host);
 Service eventServiceFor(Host& host);
+Service recoveryServiceFor(Host& host);
 
 // Tells the page's listeners that the window's size changed, when it did.
 void notifyWindowResized(Host& host);

@@ -12,6 +12,11 @@ export function fileIdentityOf(path: string): Promise<string | null> {
   return invokeHost('queryFileIdentity', { path });
 }
 
+/** The file and what it held when this window last read or wrote it, or null. */
+export function knownFileIdentity(): { path: string; identity: string } | null {
+  return known;
+}
+
 /** Remembers the identity the file had when it was read or written; null forgets it. */
 export function rememberFileIdentity(path: string, identity: string | null): void {
   known = identity === null ? null : { path, identity };

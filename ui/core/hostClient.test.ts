@@ -28,7 +28,7 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('hostOperationName', () => {
   test('covers the operations that the pages use', () => {
-    expect(HOST_OPERATIONS).toHaveLength(21);
+    expect(HOST_OPERATIONS).toHaveLength(24);
   });
 
   test.each(HOST_OPERATIONS)('%s is the name the host knows it by', (operation) => {

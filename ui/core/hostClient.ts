@@ -58,6 +58,14 @@ export interface HostOperations {
     result: number;
   };
   unsubscribeWindowResized: { args: { event: string; eventId: number }; result: void };
+  /**
+   * Where this window keeps the copy of its unsaved work, and whether a copy is there: its own
+   * from before its page was loaded again, or one of a window that no longer runs.
+   */
+  claimRecoveryCopy: { args: Record<string, never>; result: { path: string; found: boolean } };
+  removeRecoveryCopy: { args: Record<string, never>; result: void };
+  /** Renames a copy that could not be read out of the way, logs why, and answers its new path. */
+  setRecoveryCopyAside: { args: { reason: string }; result: string };
 }
 
 export type HostOperation = keyof HostOperations;
@@ -65,7 +73,12 @@ export type HostArgs<N extends HostOperation> = HostOperations[N]['args'];
 export type HostResult<N extends HostOperation> = HostOperations[N]['result'];
 
 type HostService =
-  'fileService' | 'dialogService' | 'pathService' | 'windowService' | 'eventService';
+  | 'fileService'
+  | 'dialogService'
+  | 'pathService'
+  | 'windowService'
+  | 'eventService'
+  | 'recoveryService';
 
 const SERVICE_OF: { readonly [N in HostOperation]: HostService } = {
   fileExists: 'fileService',
@@ -89,6 +102,9 @@ const SERVICE_OF: { readonly [N in HostOperation]: HostService } = {
   showWindowMenu: 'windowService',
   subscribeWindowResized: 'eventService',
   unsubscribeWindowResized: 'eventService',
+  claimRecoveryCopy: 'recoveryService',
+  removeRecoveryCopy: 'recoveryService',
+  setRecoveryCopyAside: 'recoveryService',
 };
 
 /** Every host operation that the pages call. */

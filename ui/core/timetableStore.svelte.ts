@@ -259,6 +259,8 @@ let saved: SavedDocument = {
 };
 // Read by `hasUnsavedChanges`, so that its readers learn of every new saved state.
 let savedTaken = $state.raw(0);
+/** The saved document as `getSavedDocument` hands it out, made at its first call. */
+let savedDocument: DocumentState | null = null;
 
 // ---------------------------------------------------------------------------------------------
 // Getters.
@@ -370,6 +372,36 @@ function sameBlocksAsSaved(): boolean {
     }
   }
   return true;
+}
+
+/**
+ * The document as it was at the last `markSaved`: the same record until the next one.
+ */
+export function getSavedDocument(): DocumentState {
+  void savedTaken;
+  savedDocument ??= {
+    config: saved.config,
+    tracks: saved.tracks,
+    blocks: saved.blocks,
+    days: saved.days,
+    currentDay: saved.currentDay,
+  };
+  return savedDocument;
+}
+
+/**
+ * Reads every part of the document, its path and its saved state without comparing or building
+ * anything, so that an effect that calls it runs again after each change at the cost of a few
+ * reads: a resize step costs its watchers no pass over the blocks.
+ */
+export function observeDocument(): void {
+  void config;
+  void tracks;
+  void days;
+  void currentDay;
+  void blocksChanged;
+  void currentFilePath;
+  void savedTaken;
 }
 
 /** True when the document differs in content from the one of the last `markSaved`. */
@@ -632,6 +664,7 @@ export function markSaved(path?: string, document?: DocumentState): void {
     touched = byDayAndTrack();
   }
   replacedSinceSaved = false;
+  savedDocument = null;
   savedTaken++;
   if (typeof path === 'string' && path !== '') currentFilePath = path;
 }

@@ -10,6 +10,7 @@ import {
 import { addTrack, hasUnsavedChanges, markSaved } from '$core/timetableStore.svelte';
 import { registerPendingEdit } from '$core/unsavedWork';
 import { newTimetable, openTimetable } from '$core/documentFiles';
+import { startRecoveryCopy } from '$core/recoveryCopy.svelte';
 import { closeSequence, requestClose } from './closeFlow';
 import { installWindowHost, type WindowHost } from './testing/windowHost';
 
@@ -159,5 +160,30 @@ describe('closeSequence', () => {
     await closeSequence();
     expect(win.operations()).toEqual(['queryOuterPosition', 'closeWindow']);
     error.mockRestore();
+  });
+});
+
+describe('the copy of unsaved work', () => {
+  test('"Discard" removes it before the window closes', async () => {
+    const document = {
+      config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+      tracks: [{ id: 'kept', name: 'Kept Stage', order: 0 }],
+      blocks: [],
+      days: ['Day 1'],
+      currentDay: 'Day 1',
+    };
+    const copy = { version: 1, path: null, fileIdentity: null, saved: document, document };
+    const path = win.host.recoveryCopyPath;
+    win.host.files.set(path, new TextEncoder().encode(JSON.stringify(copy)));
+    await startRecoveryCopy();
+    addTrack('Stage 6');
+    const release = win.hold('closeWindow');
+    const closing = requestClose();
+    await settle();
+    cancelConfirm();
+    await vi.waitFor(() => expect(win.operations()).toContain('closeWindow'));
+    expect(win.host.files.has(path)).toBe(false);
+    release();
+    await closing;
   });
 });

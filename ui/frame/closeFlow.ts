@@ -2,6 +2,7 @@
 import { askConfirm } from '$core/confirmStore.svelte';
 import { saveTimetable } from '$core/documentFiles';
 import { currentWindowLabel, invokeHost, logFailure } from '$core/hostClient';
+import { discardRecoveryCopy } from '$core/recoveryCopy.svelte';
 import { hasUnsavedWork } from '$core/unsavedWork';
 import { recordWindowState } from './windowGeometry';
 
@@ -15,12 +16,13 @@ function closeWindow(): void {
 }
 
 /**
- * Saves the window geometry and closes the window. A geometry save that hangs does not keep
- * the window open: the close goes out after `CLOSE_TIMEOUT_MS` whatever happens.
+ * Saves the window geometry, removes the copy of unsaved work (the work is saved or discarded
+ * by now) and closes the window. A geometry save that hangs does not keep the window open: the
+ * close goes out after `CLOSE_TIMEOUT_MS` whatever happens.
  */
 export async function closeSequence(): Promise<void> {
   const timer = setTimeout(closeWindow, CLOSE_TIMEOUT_MS);
-  await recordWindowState();
+  await Promise.all([recordWindowState(), discardRecoveryCopy()]);
   clearTimeout(timer);
   closeWindow();
 }

@@ -19,7 +19,7 @@ struct AllowEntry {
 
 namespace s = services;
 
-constexpr std::array<AllowEntry, 115> allowList{{
+constexpr std::array<AllowEntry, 118> allowList{{
     // The file service: what the pages call, the reading operations of its default group and
     // the names of its two application-directory scope permissions, which no operation bears.
     {s::file, "fileExists", 1},
@@ -151,6 +151,11 @@ constexpr std::array<AllowEntry, 115> allowList{{
     {s::webView, "queryWebViewPosition", 1},
     {s::webView, "queryWebViewSize", 1},
     {s::webView, "toggleDevtools", 1},
+
+    // The page's copy of its unsaved document, kept under this window's instance.
+    {s::recovery, "claimRecoveryCopy", 1},
+    {s::recovery, "removeRecoveryCopy", 1},
+    {s::recovery, "setRecoveryCopyAside", 1},
 }};
 
 std::string fullName(const AllowEntry& entry) {

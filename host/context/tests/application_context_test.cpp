@@ -94,7 +94,7 @@ TEST(ApplicationContext, CarriesTheProductInformation) {
 TEST(ApplicationContext, RefersToTheConstantDataInPlace) {
     EXPECT_EQ(context().windowIcon.rgba.data(), windowIcon().rgba.data());
     EXPECT_EQ(context().files.files.data(), embeddedFileTable().files.data());
-    EXPECT_EQ(context().permissions.allowed.size(), 115u);
+    EXPECT_EQ(context().permissions.allowed.size(), 118u);
 }
 
 struct BadSource {

@@ -28,8 +28,8 @@ const RejectedCall& rejection(const CallDecision& decision) {
 
 }  // namespace
 
-TEST(PermissionSet, Holds115EntriesInNameOrderAndNothingDenied) {
-    EXPECT_EQ(permissions().allowed.size(), 115u);
+TEST(PermissionSet, Holds118EntriesInNameOrderAndNothingDenied) {
+    EXPECT_EQ(permissions().allowed.size(), 118u);
     EXPECT_TRUE(permissions().denied.empty());
     EXPECT_TRUE(std::is_sorted(permissions().allowed.begin(), permissions().allowed.end(),
                                [](const auto& a, const auto& b) { return a.first < b.first; }));
@@ -47,6 +47,7 @@ TEST(PermissionSet, CountsPerService) {
         {"eventService", 4}, {"openerService", 2},   {"appInfoService", 7}, {"imageService", 5},
         {"menuService", 22}, {"resourceService", 1}, {"trayService", 11},   {"webViewService", 4},
     };
+    expected.emplace("recoveryService", 3);
     EXPECT_EQ(counts, expected);
 }
 
@@ -60,7 +61,7 @@ TEST(PermissionSet, GrantsAreForTheMainWindowOnlyWithRepeatsWhereGrantedTwice) {
             EXPECT_TRUE(grant.webViewPatterns.empty());
         }
     }
-    EXPECT_EQ(entriesByGrantCount, (std::map<std::size_t, int>{{1, 81}, {2, 33}, {3, 1}}));
+    EXPECT_EQ(entriesByGrantCount, (std::map<std::size_t, int>{{1, 84}, {2, 33}, {3, 1}}));
     EXPECT_EQ(permissions().allowed.at(std::string(operations::queryMaximized)).size(), 3u);
 }
 
@@ -100,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         operations::minimizeWindow, operations::toggleWindowMaximized, operations::closeWindow,
         operations::showWindowMenu, operations::subscribeWindowResized,
         operations::unsubscribeWindowResized, operations::openExternalLink));
+
+INSTANTIATE_TEST_SUITE_P(RecoveryCopies, CalledOperation,
+                         testing::Values(operations::claimRecoveryCopy,
+                                         operations::removeRecoveryCopy,
+                                         operations::setRecoveryCopyAside));
 
 TEST(PermissionSet, LoadTextFileFromTheOwnPageReachesTheFileService) {
     auto decision = fromMainWindow("host:fileService.loadTextFile");

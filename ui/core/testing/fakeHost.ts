@@ -24,6 +24,10 @@ export interface FakeHost {
   /** What the next dialogs answer, in order: a path, or null for a cancelled dialog. */
   dialogAnswers: (string | null)[];
   appDataDirectory: string;
+  /** Where this window's copy of unsaved work lies; a test puts one there to be found. */
+  recoveryCopyPath: string;
+  /** Where a copy that could not be read is set aside. */
+  asidePath: string;
   /** Makes every later call of the operation reject with the text. */
   fail(operation: HostOperation, text: string): void;
   /** Makes only the next call of the operation reject with the text. */
@@ -77,6 +81,8 @@ export function installFakeHost(): FakeHost {
     calls: [],
     dialogAnswers: [],
     appDataDirectory: '/home/user/.local/share/com.keswold.dayloom',
+    recoveryCopyPath: '/home/user/.local/share/com.keswold.dayloom/recovery/window.json',
+    asidePath: '/home/user/.local/share/com.keswold.dayloom/recovery/window.unreadable.json',
     fail: (operation, text) => void failures.set(operation, text),
     failOnce: (operation, text) => void oneFailures.set(operation, text),
     hold: holds.hold,
@@ -116,6 +122,19 @@ export function installFakeHost(): FakeHost {
       }
       case 'resolveAppDataDirectory':
         return host.appDataDirectory;
+      case 'claimRecoveryCopy':
+        host.directories.add(parentOf(host.recoveryCopyPath));
+        return { path: host.recoveryCopyPath, found: host.files.has(host.recoveryCopyPath) };
+      case 'removeRecoveryCopy':
+        host.files.delete(host.recoveryCopyPath);
+        return null;
+      case 'setRecoveryCopyAside': {
+        const bytes = host.files.get(host.recoveryCopyPath);
+        if (!bytes) throw 'this window keeps no copy of unsaved work';
+        host.files.delete(host.recoveryCopyPath);
+        host.files.set(host.asidePath, bytes);
+        return host.asidePath;
+      }
       case 'chooseFileToOpen':
       case 'chooseFileToSave':
         if (host.dialogAnswers.length === 0) throw 'the test gave the dialog no answer';

@@ -27,6 +27,7 @@ inline constexpr std::string_view menu = "menuService";
 inline constexpr std::string_view resource = "resourceService";
 inline constexpr std::string_view tray = "trayService";
 inline constexpr std::string_view webView = "webViewService";
+inline constexpr std::string_view recovery = "recoveryService";
 }  // namespace services
 
 // Full names of the operations that the program's pages and the host's page scripts send.
@@ -64,6 +65,11 @@ inline constexpr std::string_view unsubscribeWindowResized =
     "host:eventService.unsubscribeWindowResized";
 
 inline constexpr std::string_view openExternalLink = "host:openerService.openExternalLink";
+
+inline constexpr std::string_view claimRecoveryCopy = "host:recoveryService.claimRecoveryCopy";
+inline constexpr std::string_view removeRecoveryCopy = "host:recoveryService.removeRecoveryCopy";
+inline constexpr std::string_view setRecoveryCopyAside =
+    "host:recoveryService.setRecoveryCopyAside";
 }  // namespace operations
 
 // The notification that the window service sends when the main window's size changes.
