@@ -168,6 +168,7 @@ void runHost() {
     // The web view keeps no profile on disk: the program's only files are its own.
     host->webContext = webkit_web_context_new_ephemeral();
     servePagesFrom(host->webContext, host->context.files);
+    closeNetworkTo(host->webContext);
     host->contentManager = webkit_user_content_manager_new();
     for (const ServiceRegistration& registration : host->builder.services) {
         host->services.push_back(registeredService(*host, registration));
