@@ -20,8 +20,9 @@ void answer(const DecodedCall& decoded) {
     if (const auto* call = std::get_if<HostCall>(&decoded)) {
         const auto* args = std::get_if<nlohmann::json>(&call->body);
         const Answer value = args != nullptr ? succeed(*args) : succeed(Bytes{1, 2});
-        (void)messageReply(encodeWireAnswer(*call, value), std::nullopt);
-        (void)messageReply(encodeWireAnswer(*call, value), 1);
+        const WireAnswer wire = encodeWireAnswer(*call, value);
+        (void)messageReply(wire, std::nullopt);
+        (void)messageReply(wire, FetchedAnswer{1, wire.bytes.size()});
         (void)messageReply(encodeWireAnswer(*call, fail(call->operation)), std::nullopt);
     } else if (const auto* refused = std::get_if<RefusedCall>(&decoded)) {
         if (refused->text.empty()) std::abort();

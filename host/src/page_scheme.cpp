@@ -48,6 +48,10 @@ void onPageRequest(WebKitURISchemeRequest* request, gpointer table) {
     finish(request, bytes, 200, "OK", page->contentType.c_str());
 }
 
+// Nothing can listen on port 0: the system refuses every connection meant for this proxy, so
+// not one byte of a request is ever sent.
+constexpr const char* kNowhere = "http://127.0.0.1:0";
+
 }  // namespace
 
 void servePagesFrom(WebKitWebContext* webContext, const context::EmbeddedFileTable& files) {
@@ -58,6 +62,20 @@ void servePagesFrom(WebKitWebContext* webContext, const context::EmbeddedFileTab
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(webContext);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+void closeNetworkTo(WebKitWebContext* webContext) {
+    // The content security policy holds back what the page asks for itself, but not what the
+    // engine does on its own: it connects ahead for <link rel=preconnect>, and to a link's
+    // server when the link is clicked, whether or not the window then follows it. Requests of
+    // the pages' own scheme never reach the proxy. No host is exempt, the local ones least of
+    // all; with a proxy in place the engine also resolves no names ahead of time.
+    const char* const noExceptions[] = {nullptr};
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kNowhere, noExceptions);
+    webkit_website_data_manager_set_network_proxy_settings(
+        webkit_web_context_get_website_data_manager(webContext), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+        proxy);
+    webkit_network_proxy_settings_free(proxy);
 }
 
 }  // namespace dayloom::host

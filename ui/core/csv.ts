@@ -7,6 +7,7 @@
  */
 import Papa from 'papaparse';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
+import { openDialogStart, rememberFolderOf, saveDialogPath } from './dialogFolders';
 import { typeCell, type CsvCell } from './csvCells';
 import { csvLayout } from './csvLayout';
 import { settleReplacedDocument } from './documentFiles';
@@ -165,10 +166,15 @@ export async function exportCsv(): Promise<boolean> {
   let path: string | null = null;
   try {
     path = await invokeHost('chooseFileToSave', {
-      options: { title: 'Export to CSV', defaultPath: 'timetable.csv', filters: [CSV_FILTER] },
+      options: {
+        title: 'Export to CSV',
+        defaultPath: saveDialogPath('csv', 'timetable.csv'),
+        filters: [CSV_FILTER],
+      },
     });
     if (!path) return false;
     await writeCsvFile(path, csvRowsOf(getAllBlocks(), getTracks()));
+    rememberFolderOf('csv', path);
     return true;
   } catch (error) {
     reportFailure('Failed to export CSV:', 'export', path, error);
@@ -272,10 +278,17 @@ export async function importCsv(): Promise<boolean> {
   let path: string | null = null;
   try {
     path = await invokeHost('chooseFileToOpen', {
-      options: { title: 'Import from CSV', multiple: false, filters: [CSV_FILTER] },
+      options: {
+        title: 'Import from CSV',
+        multiple: false,
+        filters: [CSV_FILTER],
+        ...openDialogStart('csv'),
+      },
     });
     if (!path) return false;
-    const imported = documentFromCsv(await readCsvFile(path));
+    const records = await readCsvFile(path);
+    rememberFolderOf('csv', path);
+    const imported = documentFromCsv(records);
     replaceDocument(imported);
     settleReplacedDocument(null);
     return true;

@@ -8,6 +8,7 @@
  */
 import { addRecentProject } from './appConfigStore.svelte';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
+import { openDialogStart, rememberFolderOf, saveDialogPath } from './dialogFolders';
 import { documentProblem } from './documentCheck';
 import { reportFailure } from './failureNotice.svelte';
 import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
@@ -217,7 +218,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
       ? await invokeHost('chooseFileToSave', {
           options: {
             title: 'Save Timetable',
-            defaultPath: 'timetable.json',
+            defaultPath: saveDialogPath('timetable', 'timetable.json'),
             filters: [TIMETABLE_FILTER],
           },
         })
@@ -243,6 +244,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
       return true;
     });
     if (!wrote) return false;
+    rememberFolderOf('timetable', target);
     await addRecentProject(target);
     return true;
   } catch (error) {
@@ -257,6 +259,7 @@ async function loadFromPath(path: string): Promise<void> {
   applyDocument(await readJsonFile(path, 'document'));
   settleReplacedDocument(path);
   rememberFileIdentity(path, identity);
+  rememberFolderOf('timetable', path);
   await addRecentProject(path);
 }
 
@@ -266,7 +269,12 @@ export async function openTimetable(): Promise<boolean> {
   let path: string | null = null;
   try {
     path = await invokeHost('chooseFileToOpen', {
-      options: { title: 'Open Timetable', multiple: false, filters: [TIMETABLE_FILTER] },
+      options: {
+        title: 'Open Timetable',
+        multiple: false,
+        filters: [TIMETABLE_FILTER],
+        ...openDialogStart('timetable'),
+      },
     });
     if (!path) return false;
     await loadFromPath(path);
