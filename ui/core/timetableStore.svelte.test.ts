@@ -1,9 +1,16 @@
 import { flushSync } from 'svelte';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { differsFromSaved } from './savedSnapshot';
 import * as firstStore from './timetableStore.svelte';
 import { serialiseDocument } from './testing/overlapReference';
 import { benchmarkDocument, seededRandom } from './testing/scheduleFixtures';
 import type { Block, Track } from './timetableTypes';
+
+// Spied on, to count how often the store compares with the saved state.
+vi.mock('./savedSnapshot', async (original) => {
+  const actual = await original<typeof import('./savedSnapshot')>();
+  return { ...actual, differsFromSaved: vi.fn(actual.differsFromSaved) };
+});
 
 type Store = typeof import('./timetableStore.svelte');
 
@@ -603,6 +610,60 @@ describe('one track’s blocks on one day', () => {
     flushSync();
     stop();
     expect(seen.map((list) => list.length)).toEqual([0, 1]);
+  });
+});
+
+describe('what an update of one block wakes', () => {
+  function oneTrack() {
+    store = firstStore;
+    store.replaceDocument({
+      config: store.getConfig(),
+      tracks: [{ id: 'a', name: 'A', order: 0 }],
+      blocks: [
+        { id: 'x', trackId: 'a', title: 'x', startMinutes: 600, endMinutes: 660, day: 'Day 1' },
+        { id: 'y', trackId: 'a', title: 'y', startMinutes: 700, endMinutes: 760, day: 'Day 1' },
+      ],
+      days: ['Day 1'],
+      currentDay: 'Day 1',
+    });
+    store.markSaved();
+  }
+
+  test('its readers share one comparison with the saved document', () => {
+    oneTrack();
+    const answers: boolean[] = [];
+    // The title bar and the toolbar both show whether there are unsaved changes.
+    const stop = $effect.root(() => {
+      $effect(() => void answers.push(store.hasUnsavedChanges()));
+      $effect(() => void answers.push(store.hasUnsavedChanges()));
+    });
+    flushSync();
+    const comparisons = vi.mocked(differsFromSaved);
+    comparisons.mockClear();
+    store.updateBlock('x', { endMinutes: 675 });
+    flushSync();
+    expect(comparisons).toHaveBeenCalledOnce();
+    expect(answers).toEqual([false, false, true, true]);
+    stop();
+  });
+
+  test('neither the block count nor the readers of other blocks', () => {
+    oneTrack();
+    const runs = { count: 0, x: 0, y: 0 };
+    const stop = $effect.root(() => {
+      $effect(() => void (store.getBlockCount(), runs.count++));
+      $effect(() => void (store.getBlock('x'), runs.x++));
+      $effect(() => void (store.getBlock('y'), runs.y++));
+    });
+    flushSync();
+    store.updateBlock('x', { endMinutes: 675 });
+    flushSync();
+    expect(runs).toEqual({ count: 1, x: 2, y: 1 });
+    store.deleteBlock('y');
+    flushSync();
+    expect(runs).toEqual({ count: 2, x: 2, y: 2 });
+    expect(store.getBlock('y')).toBeUndefined();
+    stop();
   });
 });
 
