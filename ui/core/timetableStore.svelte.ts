@@ -3,9 +3,9 @@
 // Every list and record held here is immutable: an operation builds a new list or record with
 // its change and replaces the old one, carrying unchanged records over as the same objects. The
 // state is kept in `$state.raw`, so records are neither proxied nor copied and their identity
-// can be trusted by the unsaved-changes check (`savedSnapshot.ts`). Records keep every field
-// they hold, in their order, including fields this program does not know (they come from loaded
-// documents).
+// can be trusted by the unsaved-changes check (`savedSnapshot.ts`) and the track layouts.
+// Records keep every field they hold, in their order, including fields this program does not
+// know (they come from loaded documents).
 
 import { SvelteMap } from 'svelte/reactivity';
 import {
@@ -17,6 +17,7 @@ import {
   setEntry,
   type ByDayAndTrack,
 } from './dayTrackIndex';
+import { trackLayout } from './overlapEngine';
 import {
   differsFromSaved,
   listsDiffering,
@@ -33,6 +34,7 @@ import type {
   HourRange,
   TimetableConfig,
   Track,
+  TrackLayout,
 } from './timetableTypes';
 
 export const DEFAULT_CONFIG: Readonly<TimetableConfig> = Object.freeze({
@@ -62,17 +64,21 @@ const FIRST_TRACK = 'Track 1';
 //
 // A resize updates one block at every pointer step, and the board draws each track from its own
 // list. So the blocks are held as one list per day and track, each in store order and each in a
-// signal of its own: an operation replaces the lists of the tracks it touches and nothing else,
-// and a view that reads one track's list runs again only when that list is replaced. The order of
-// all blocks (the file's order) is kept as a number per block, which an update carries over to
-// the block that replaces it; the list of all blocks is put together from the lists when asked.
+// signal of its own, with its layout derived beside it: an operation replaces the lists of the
+// tracks it touches and nothing else, and a view that reads one track's list or layout runs
+// again only when that list is replaced. The order of all blocks (the file's order) is kept as a
+// number per block, which an update carries over to the block that replaces it; the list of all
+// blocks is put together from the lists when asked.
 
 class TrackDayList {
   blocks = $state.raw<readonly Block[]>(NO_BLOCKS);
+  /** Worked out once per list, when first read after the list was replaced. */
+  layout = $derived(trackLayout(this.blocks));
 }
 
 /** What a track without blocks on a day holds. */
 const NO_BLOCKS: readonly Block[] = Object.freeze([]);
+const NO_LAYOUT: TrackLayout = Object.freeze(trackLayout(NO_BLOCKS));
 
 /** The lists by day, then by track id. Changed in place, never handed out. */
 let lists = byDayAndTrack<TrackDayList>();
@@ -251,6 +257,12 @@ export function getTracks(): readonly Track[] {
 export function getTrackDayBlocks(day: string, trackId: string): readonly Block[] {
   void listsMade;
   return listOf(day, trackId)?.blocks ?? NO_BLOCKS;
+}
+
+/** How one track's blocks on one day lie against each other; the same record as long as its list. */
+export function getTrackDayLayout(day: string, trackId: string): TrackLayout {
+  void listsMade;
+  return listOf(day, trackId)?.layout ?? NO_LAYOUT;
 }
 
 function inStoreOrder(parts: Iterable<readonly Block[]>): readonly Block[] {
