@@ -13,6 +13,11 @@ export default ts.config(
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
   },
   {
+    // The scripts the host adds to every page run as classic scripts, not as modules.
+    files: ['**/page_scripts/*.js'],
+    languageOptions: { sourceType: 'script' },
+  },
+  {
     files: ['**/*.ts', '**/*.svelte', '**/*.svelte.ts'],
     languageOptions: {
       parserOptions: {

@@ -1,15 +1,16 @@
 import { fireEvent, render } from '@testing-library/svelte';
 import type { ComponentProps } from 'svelte';
 import { describe, expect, test, vi } from 'vitest';
+import { trackLayout } from '$core/overlapEngine';
 import { MAX_END_HOUR } from '$core/timeUtils';
-import type { Block, BlockLayout, OverlapRegion, TimetableConfig } from '$core/timetableTypes';
-import { sortByStart } from './trackLayers';
+import type { Block, BlockLayout, TimetableConfig } from '$core/timetableTypes';
+import { freeGaps } from './trackLayers';
 import TrackColumnInBoard from './testing/TrackColumnInBoard.svelte';
 import TrackColumn from './TrackColumn.svelte';
 
 vi.mock('./trackLayers', async (original) => {
   const actual = await original<typeof import('./trackLayers')>();
-  return { ...actual, sortByStart: vi.fn(actual.sortByStart) };
+  return { ...actual, freeGaps: vi.fn(actual.freeGaps) };
 });
 
 // jsdom lays nothing out: the track area's rectangle starts at 0, so a clientY is the offset
@@ -31,6 +32,18 @@ function blockOf(
   return { id, trackId: 't1', title: id, startMinutes, endMinutes, day: 'Day 1', ...fields };
 }
 
+/** What the board hands a column of its list: the list's layout, as the store derives it. */
+function layoutProps(blocks: readonly Block[]) {
+  const layout = trackLayout(blocks);
+  return {
+    blocks,
+    blocksByStart: layout.blocksByStart,
+    overlaps: layout.overlaps,
+    overlappingBlockIds: layout.overlappingIds,
+    blockLayouts: layout.layouts,
+  };
+}
+
 function mount(
   props: Partial<ComponentProps<typeof TrackColumn>> = {},
   component: typeof TrackColumn = TrackColumn,
@@ -48,7 +61,7 @@ function mount(
   };
   const result = render(component, {
     track: { id: 't1', name: 'Main Stage', order: 0 },
-    blocks: [],
+    ...layoutProps(props.blocks ?? []),
     config: board,
     globalConfig: board,
     currentDay: 'Day 1',
@@ -76,16 +89,11 @@ describe('TrackColumn layers', () => {
   // Track window 14:00 to 22:00 on a board of 12:00 to 24:00; two overlapping blocks.
   const trackWindow = { ...board, startHour: 14, endHour: 22 };
   const blocks = [blockOf('late', 1080, 1140), blockOf('b', 900, 1020), blockOf('c', 960, 1080)];
-  const overlaps: OverlapRegion[] = [
-    { trackId: 't1', startMinutes: 960, endMinutes: 1020, blockIds: ['b', 'c'] },
-    { trackId: 't2', startMinutes: 600, endMinutes: 660, blockIds: ['x', 'y'] },
-  ];
 
-  test('are drawn in their stacking order, with only this track’s overlaps', async () => {
+  test('are drawn in their stacking order, with the overlaps of the track’s layout', async () => {
     const { area, rerender } = mount({
       blocks,
       config: trackWindow,
-      overlaps,
       moveOutline: { top: 40, height: 80 },
     });
     await fireEvent.mouseEnter(area);
@@ -299,22 +307,19 @@ describe('TrackColumn blocks', () => {
 });
 
 describe('TrackColumn derivations', () => {
-  test('a track sorts its blocks again only when its own list changes', async () => {
+  test('a track works out its gaps again only when its own layout changes', async () => {
     const blocks = [blockOf('a', 780, 840), blockOf('b', 900, 960)];
     const { area, rerender } = mount({ blocks }, TrackColumnInBoard);
-    const sorts = vi.mocked(sortByStart);
-    sorts.mockClear();
-    // What another track's change hands every column: new regions, ids and layouts.
-    await rerender({
-      overlaps: [{ trackId: 't2', startMinutes: 600, endMinutes: 660, blockIds: ['x', 'y'] }],
-      overlappingBlockIds: new Set(['x', 'y']),
-      blockLayouts: new Map(),
-    });
+    const gapRuns = vi.mocked(freeGaps);
+    gapRuns.mockClear();
+    // What the board hands on at a gesture's steps: another block held, an outline.
+    await rerender({ draggingBlockId: 'x', moveOutline: { top: 0, height: 20 } });
+    await rerender({ draggingBlockId: null, moveOutline: null });
     await fireEvent.mouseEnter(area);
     for (const y of [300, 310, 320, 500]) await fireEvent.mouseMove(area, { clientY: y });
-    expect(sorts).not.toHaveBeenCalled();
-    await rerender({ blocks: [...blocks] });
-    expect(sorts).toHaveBeenCalledOnce();
+    expect(gapRuns).not.toHaveBeenCalled();
+    await rerender(layoutProps([...blocks]));
+    expect(gapRuns).toHaveBeenCalledOnce();
   });
 });
 

@@ -1,6 +1,5 @@
 import { describe, expect, test } from 'vitest';
 import { parseTime } from '$core/timeUtils';
-import type { TimetableConfig } from '$core/timetableTypes';
 import {
   clickRequest,
   movedSpan,
@@ -14,13 +13,7 @@ import {
   travelMinutes,
 } from './gestures';
 import type { ResizeHandle } from './trackLayers';
-
-const BOARD: TimetableConfig = {
-  startHour: 12,
-  endHour: 24,
-  pixelsPerHour: 80,
-  timeResolution: 15,
-};
+import { BOARD } from './testing/boardConfig';
 
 /** A span from two clock texts: span('13:00', '14:00'). */
 function span(start: string, end: string) {

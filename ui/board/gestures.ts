@@ -22,6 +22,12 @@ export interface Outline {
   height: number;
 }
 
+/** What a move or a resize writes: the block and the fields that change. */
+export interface BlockUpdate {
+  blockId: string;
+  patch: BlockPatch;
+}
+
 /** A new block's place as a create gesture chose it. */
 export interface CreateRequest {
   startMinutes: number;

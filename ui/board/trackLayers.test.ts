@@ -1,11 +1,11 @@
 import { describe, expect, test } from 'vitest';
-import type { TimetableConfig } from '$core/timetableTypes';
+import { trackLayout } from '$core/overlapEngine';
+import type { Block, TimetableConfig } from '$core/timetableTypes';
 import {
   formatGapDuration,
   freeGaps,
   gridLinesMarkup,
   hoverPreview,
-  sortByStart,
   unavailableAreas,
   type MinuteWindow,
 } from './trackLayers';
@@ -19,6 +19,12 @@ const board: TimetableConfig = {
 const noon: MinuteWindow = { start: 720, end: 1440 };
 
 const span = (startMinutes: number, endMinutes: number) => ({ startMinutes, endMinutes });
+
+/** The spans as one track's blocks, by start as the track's layout sorts them. */
+function byStart(spans: { startMinutes: number; endMinutes: number }[]): readonly Block[] {
+  const blocks = spans.map((s, i) => ({ id: `b${i}`, trackId: 't', title: '', day: 'D', ...s }));
+  return trackLayout(blocks).blocksByStart;
+}
 
 describe('freeGaps', () => {
   test.each([
@@ -46,15 +52,9 @@ describe('freeGaps', () => {
     ],
     ['a block filling the window leaves none', [span(700, 1500)], []],
   ])('%s', (_name, blocks, expected) => {
-    const gaps = freeGaps(sortByStart(blocks), noon);
+    const gaps = freeGaps(byStart(blocks), noon);
     expect(gaps.map((g) => [g.startMinutes, g.endMinutes])).toEqual(expected);
     for (const gap of gaps) expect(gap.duration).toBe(gap.endMinutes - gap.startMinutes);
-  });
-
-  test('blocks with equal starts keep their order in the list', () => {
-    const first = { id: 'a', ...span(780, 840) };
-    const second = { id: 'b', ...span(780, 800) };
-    expect(sortByStart([span(900, 960), first, second]).slice(0, 2)).toEqual([first, second]);
   });
 });
 
@@ -74,7 +74,7 @@ describe('formatGapDuration', () => {
 
 describe('hoverPreview', () => {
   // A 40-minute gap from 13:00 to 13:40 between two blocks, and free time from 15:00 to 24:00.
-  const blocks = sortByStart([span(720, 780), span(820, 900)]);
+  const blocks = byStart([span(720, 780), span(820, 900)]);
 
   test.each([
     ['the middle of a 40-minute gap gives exactly that gap', 800, blocks, 780, 40],

@@ -1,7 +1,8 @@
 // What a track column draws under and between its blocks: the hour lines, the hatched hours
 // outside the track's window, the free gaps between blocks and the preview of the block a click
-// would create. Plain functions of the track's window (in minutes) and its blocks, so the column
-// derives each of them once per change of its own block list.
+// would create. Plain functions of the track's window (in minutes) and its blocks sorted by start
+// (as the track's layout sorts them), so the column derives each of them once per change of its
+// own block list.
 
 import {
   durationToPixels,
@@ -49,11 +50,6 @@ type TimedBlock = Pick<Block, 'startMinutes' | 'endMinutes'>;
 /** The window of a configuration in minutes: hours 12 to 24 → `{ start: 720, end: 1440 }`. */
 export function minuteWindow(config: TimetableConfig): MinuteWindow {
   return { start: 60 * config.startHour, end: 60 * config.endHour };
-}
-
-/** A copy sorted by start; blocks with equal starts keep their order in the list. */
-export function sortByStart<T extends TimedBlock>(blocks: readonly T[]): T[] {
-  return blocks.slice().sort((a, b) => a.startMinutes - b.startMinutes);
 }
 
 /** Whether a minute lies in the window: its start included, its end not. */

@@ -7,6 +7,7 @@ import {
   findOverlaps,
   overlappingIds,
   overlapStretches,
+  trackLayout,
 } from './overlapEngine';
 
 function block(id: string, startMinutes: number, endMinutes: number, trackId = 't1'): Block {
@@ -231,12 +232,32 @@ describe('overlapStretches', () => {
   });
 });
 
-/** The regions, layouts, marked ids and stretches of `blocks` are the pairwise reference's. */
-function expectAgreementWithReference(blocks: readonly TimedBlock[]): void {
+/**
+ * The regions, layouts, marked ids and stretches of `blocks` are the pairwise reference's, and
+ * so is the layout of each track's list.
+ */
+function expectAgreementWithReference(blocks: readonly Block[]): void {
   expect(findOverlaps(blocks)).toEqual(findOverlapsReference(blocks));
   expect([...calculateBlockLayouts(blocks)]).toEqual([...calculateBlockLayoutsReference(blocks)]);
   expect(overlappingIds(blocks)).toEqual(idsOfReference(blocks));
   expect(overlapStretches(blocks)).toEqual(stretchesOfReference(blocks));
+  for (const trackId of new Set(blocks.map((b) => b.trackId))) {
+    const list = blocks.filter((b) => b.trackId === trackId);
+    const layout = trackLayout(list);
+    expect([...layout.layouts]).toEqual([...calculateBlockLayoutsReference(list)]);
+    expect(layout.overlappingIds).toEqual(idsOfReference(list));
+    expect(layout.overlaps).toEqual(stretchesOfReference(list));
+    expect(layout.blocksByStart).toEqual(sortedForLayout(list));
+  }
+}
+
+/** By start, the longer block first at equal starts, else in list order. */
+function sortedForLayout(blocks: readonly Block[]): Block[] {
+  return [...blocks].sort(
+    (a, b) =>
+      a.startMinutes - b.startMinutes ||
+      b.endMinutes - b.startMinutes - (a.endMinutes - a.startMinutes),
+  );
 }
 
 const SEEDS = Array.from({ length: 400 }, (_, i) => i + 1);
@@ -264,14 +285,42 @@ test('many blocks on top of each other agree with the reference', () => {
   const random = seededRandom(7);
   const blocks = Array.from({ length: 300 }, (_, i) => {
     const start = Math.floor(random() * 8) * 15;
-    return {
-      id: `n${i}`,
-      trackId: 't',
-      startMinutes: start,
-      endMinutes: start + 240 - Math.floor(random() * 8) * 15,
-    };
+    return block(`n${i}`, start, start + 240 - Math.floor(random() * 8) * 15, 't');
   });
   expectAgreementWithReference(blocks);
+});
+
+test('a benchmark-sized track agrees with the reference in its layout', () => {
+  const document = benchmarkDocument(1000);
+  const trackId = document.tracks[0]!.id;
+  const list = document.blocks.filter(
+    (b) => b.day === document.currentDay && b.trackId === trackId,
+  );
+  expect(list.length).toBeGreaterThan(5);
+  const layout = trackLayout(list);
+  expect([...layout.layouts]).toEqual([...calculateBlockLayoutsReference(list)]);
+  expect(layout.overlappingIds).toEqual(idsOfReference(list));
+  expect(layout.overlaps).toEqual(stretchesOfReference(list));
+});
+
+test('a track’s blocks by start: the longer first at equal starts, else in list order', () => {
+  const [late, short, long, twin] = [
+    block('late', 900, 960),
+    block('short', 780, 800),
+    block('long', 780, 840),
+    block('twin', 780, 800),
+  ];
+  const ids = trackLayout([late, short, long, twin]).blocksByStart.map((b) => b.id);
+  expect(ids).toEqual(['long', 'short', 'twin', 'late']);
+});
+
+test('an empty list lays out nothing', () => {
+  expect(trackLayout([])).toEqual({
+    blocksByStart: [],
+    overlaps: [],
+    overlappingIds: new Set(),
+    layouts: new Map(),
+  });
 });
 
 test('a pile of blocks at one time agrees with the reference', () => {

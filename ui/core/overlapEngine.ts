@@ -2,13 +2,29 @@
 // nothing remembered between calls.
 //
 // Every function works track by track, and a track's result depends only on that track's blocks
-// in their order. The board calls them for one track's list after each change of that list, CSV
-// export calls `overlappingIds` for a whole day. A pile of blocks at one time in one track has as
+// in their order. The board takes all it draws of a track from `trackLayout` of that track's
+// list, after each change of that list; CSV export calls `overlappingIds` for a whole day. A pile of blocks at one time in one track has as
 // many overlapping pairs as the square of its size, so what the board draws and export writes
 // (which blocks are red, where the stripes go, the columns) is computed without visiting the
 // pairs; only `findOverlaps`, whose regions are made of pairs, visits them.
 
-import type { BlockLayout, OverlapRegion, OverlapStretch, TimedBlock } from './timetableTypes';
+import {
+  ascending,
+  countAtOrBelow,
+  countBelow,
+  countLowerLeft,
+  MaxTree,
+  MinHeap,
+  orderOf,
+} from './numberTrees';
+import type {
+  Block,
+  BlockLayout,
+  OverlapRegion,
+  OverlapStretch,
+  TimedBlock,
+  TrackLayout,
+} from './timetableTypes';
 
 function groupByTrack<T extends TimedBlock>(blocks: readonly T[]): T[][] {
   const groups = new Map<string, T[]>();
@@ -92,101 +108,136 @@ export function findOverlaps(blocks: readonly TimedBlock[]): OverlapRegion[] {
   return groupByTrack(blocks).flatMap(overlapsOfTrack);
 }
 
-/** A tree of counts over positions 1…size, for prefix sums in logarithmic time. */
-class CountTree {
-  private readonly counts: Int32Array;
-
-  constructor(size: number) {
-    this.counts = new Int32Array(size + 1);
-  }
-
-  add(position: number): void {
-    for (let i = position; i < this.counts.length; i += i & -i) this.counts[i]! += 1;
-  }
-
-  /** How many were added at positions 1…position. */
-  sum(position: number): number {
-    let total = 0;
-    for (let i = position; i > 0; i -= i & -i) total += this.counts[i]!;
-    return total;
-  }
-}
-
-/** How many of the sorted values are at or below the value. */
-function countAtOrBelow(sorted: readonly number[], value: number): number {
-  let low = 0;
-  let high = sorted.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if ((sorted[middle] as number) <= value) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
-/** How many of the sorted values are below the value. */
-function countBelow(sorted: readonly number[], value: number): number {
-  let low = 0;
-  let high = sorted.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if ((sorted[middle] as number) < value) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
-const ascending = (a: number, b: number) => a - b;
-
-function distinctSorted(values: readonly number[]): number[] {
-  const sorted = values.slice().sort(ascending);
-  return sorted.filter((value, i) => i === 0 || value !== sorted[i - 1]);
+/** What more than one rule reads of a track whose times are all finite, worked out once. */
+interface TrackTimes {
+  /** Starts and ends in list order. */
+  starts: number[];
+  ends: number[];
+  /** List positions by end, ascending. */
+  byEnd: number[];
+  /** The distinct ends, ascending. */
+  endLevels: number[];
+  /** For each block, how many blocks start before its end and end at or before its start. */
+  endedBefore: Int32Array;
 }
 
 /**
- * For each query (X, Y), how many points (x, y) have x < X and y ≤ Y: the points are added in
- * order of x while the queries are answered in order of X. No value may be NaN.
+ * One track's blocks sorted once for every rule below: by start, the longer block first at
+ * equal starts, else in list order. `times` is null when a time is not a finite number; only
+ * otherwise do the starts of `sorted` never decrease, so that a scan may stop at the first block
+ * starting at or after an end and a free column stays free until it is taken.
  */
-function countLowerLeft(
-  xs: readonly number[],
-  ys: readonly number[],
-  queryXs: readonly number[],
-  queryYs: readonly number[],
-): Int32Array {
-  const levels = distinctSorted(ys);
-  const tree = new CountTree(levels.length);
-  const points = xs.map((_, i) => i).sort((a, b) => (xs[a] as number) - (xs[b] as number));
-  const queries = queryXs
-    .map((_, i) => i)
-    .sort((a, b) => (queryXs[a] as number) - (queryXs[b] as number));
-  const answers = new Int32Array(queryXs.length);
-  let added = 0;
-  for (const q of queries) {
-    const limit = queryXs[q] as number;
-    while (added < points.length && (xs[points[added] as number] as number) < limit) {
-      const p = points[added++] as number;
-      tree.add(countBelow(levels, ys[p] as number) + 1);
-    }
-    answers[q] = tree.sum(countAtOrBelow(levels, queryYs[q] as number));
-  }
-  return answers;
+interface SortedTrack<T extends TimedBlock> {
+  group: readonly T[];
+  /** List positions in sorted order. */
+  order: number[];
+  sorted: T[];
+  times: TrackTimes | null;
+}
+
+function byStartThenLonger(a: TimedBlock, b: TimedBlock): number {
+  return (
+    a.startMinutes - b.startMinutes ||
+    b.endMinutes - b.startMinutes - (a.endMinutes - a.startMinutes)
+  );
+}
+
+function timesOf(group: readonly TimedBlock[], order: readonly number[]): TrackTimes {
+  const starts = group.map((b) => b.startMinutes);
+  const ends = group.map((b) => b.endMinutes);
+  const byEnd = orderOf(ends);
+  const sortedEnds = byEnd.map((i) => ends[i] as number);
+  const endLevels = sortedEnds.filter((end, i) => i === 0 || end !== sortedEnds[i - 1]);
+  // `order` is an order of ascending starts, and `byEnd` of ascending ends.
+  const endedBefore = countLowerLeft(starts, ends, ends, starts, order, byEnd, endLevels);
+  return { starts, ends, byEnd, endLevels, endedBefore };
+}
+
+function sortTrack<T extends TimedBlock>(group: readonly T[]): SortedTrack<T> {
+  const order = group.map((_, i) => i);
+  order.sort((x, y) => byStartThenLonger(group[x] as T, group[y] as T));
+  const sorted = order.map((i) => group[i] as T);
+  return { group, order, sorted, times: hasFiniteTimes(sorted) ? timesOf(group, order) : null };
 }
 
 /**
  * For each block of one track, how many other blocks of the track it overlaps: the blocks
  * starting before its end, less those of them ending at or before its start.
  */
-function overlapCounts(group: readonly TimedBlock[]): Int32Array {
-  const starts = group.map((b) => b.startMinutes);
-  const ends = group.map((b) => b.endMinutes);
-  const sortedStarts = starts.slice().sort(ascending);
-  const endedBefore = countLowerLeft(starts, ends, ends, starts);
+function overlapCounts(
+  group: readonly TimedBlock[],
+  sortedStarts: readonly number[],
+  endedBefore: Int32Array,
+): Int32Array {
   return Int32Array.from(group, (block, i) => {
     const startingBefore = countBelow(sortedStarts, block.endMinutes);
     // The block itself is among them when it is longer than nothing.
     const itself = block.startMinutes < block.endMinutes ? 1 : 0;
     return startingBefore - (endedBefore[i] as number) - itself;
   });
+}
+
+/** Adds the ids of the track's blocks that overlap another of its blocks. */
+function addOverlappingIds(track: SortedTrack<TimedBlock>, ids: Set<string>): void {
+  const { group, sorted, times } = track;
+  let timed: readonly TimedBlock[] = group;
+  let counts: Int32Array;
+  if (times) {
+    const sortedStarts = sorted.map((b) => b.startMinutes);
+    counts = overlapCounts(group, sortedStarts, times.endedBefore);
+  } else {
+    // A time that is not a number overlaps nothing.
+    timed = group.filter(isNumber);
+    const starts = timed.map((b) => b.startMinutes);
+    const ends = timed.map((b) => b.endMinutes);
+    const endedBefore = countLowerLeft(starts, ends, ends, starts);
+    counts = overlapCounts(timed, starts.slice().sort(ascending), endedBefore);
+  }
+  timed.forEach((block, i) => {
+    if ((counts[i] as number) > 0) ids.add(block.id);
+  });
+}
+
+/** Adds the stretches in which two or more of the track's blocks overlap, in time order. */
+function addStretches(track: SortedTrack<TimedBlock>, stretches: OverlapStretch[]): void {
+  const { group, sorted, times } = track;
+  if (group.length === 0) return;
+  const trackId = (group[0] as TimedBlock).trackId;
+  // A region that a block of no length (or less) takes part in has no length either.
+  const spans = (b: TimedBlock) => b.startMinutes < b.endMinutes;
+  let starts: number[];
+  let ends: number[];
+  if (times) {
+    starts = sorted.filter(spans).map((b) => b.startMinutes);
+    ends = times.byEnd.filter((i) => spans(group[i] as TimedBlock)).map((i) => times.ends[i]!);
+  } else {
+    const spanning = group.filter(spans);
+    starts = spanning.map((b) => b.startMinutes).sort(ascending);
+    ends = spanning.map((b) => b.endMinutes).sort(ascending);
+  }
+  let running = 0;
+  let from = 0;
+  let s = 0;
+  let e = 0;
+  while (s < starts.length) {
+    // All that happens at one minute at once, so stretches that touch come out as one.
+    const at = Math.min(starts[s] as number, ends[e] as number);
+    const before = running;
+    while (e < ends.length && ends[e] === at) {
+      running--;
+      e++;
+    }
+    while (s < starts.length && starts[s] === at) {
+      running++;
+      s++;
+    }
+    if (before < 2 && running >= 2) from = at;
+    if (before >= 2 && running < 2) stretches.push({ trackId, startMinutes: from, endMinutes: at });
+  }
+  // Past the last start only ends remain; a stretch still open ends when one block is left.
+  if (running >= 2) {
+    stretches.push({ trackId, startMinutes: from, endMinutes: ends[ends.length - 2] as number });
+  }
 }
 
 /**
@@ -196,14 +247,7 @@ function overlapCounts(group: readonly TimedBlock[]): Int32Array {
  */
 export function overlappingIds(blocks: readonly TimedBlock[]): Set<string> {
   const ids = new Set<string>();
-  for (const group of groupByTrack(blocks)) {
-    // A time that is not a number overlaps nothing.
-    const timed = group.filter(isNumber);
-    const counts = overlapCounts(timed);
-    timed.forEach((block, i) => {
-      if ((counts[i] as number) > 0) ids.add(block.id);
-    });
-  }
+  for (const group of groupByTrack(blocks)) addOverlappingIds(sortTrack(group), ids);
   return ids;
 }
 
@@ -215,94 +259,8 @@ export function overlappingIds(blocks: readonly TimedBlock[]): Set<string> {
  */
 export function overlapStretches(blocks: readonly TimedBlock[]): OverlapStretch[] {
   const stretches: OverlapStretch[] = [];
-  for (const group of groupByTrack(blocks)) {
-    // A region that a block of no length (or less) takes part in has no length either.
-    const spans = group.filter((b) => b.startMinutes < b.endMinutes);
-    const starts = spans.map((b) => b.startMinutes).sort(ascending);
-    const ends = spans.map((b) => b.endMinutes).sort(ascending);
-    let running = 0;
-    let from = 0;
-    let s = 0;
-    let e = 0;
-    while (s < starts.length) {
-      // All that happens at one minute at once, so stretches that touch come out as one.
-      const at = Math.min(starts[s] as number, ends[e] as number);
-      const before = running;
-      while (e < ends.length && ends[e] === at) {
-        running--;
-        e++;
-      }
-      while (s < starts.length && starts[s] === at) {
-        running++;
-        s++;
-      }
-      if (before < 2 && running >= 2) from = at;
-      if (before >= 2 && running < 2) {
-        stretches.push({ trackId: group[0]!.trackId, startMinutes: from, endMinutes: at });
-      }
-    }
-    // Past the last start only ends remain; a stretch still open ends when one block is left.
-    if (running >= 2) {
-      const until = ends[ends.length - 2] as number;
-      stretches.push({ trackId: group[0]!.trackId, startMinutes: from, endMinutes: until });
-    }
-  }
+  for (const group of groupByTrack(blocks)) addStretches(sortTrack(group), stretches);
   return stretches;
-}
-
-/** A binary min-heap of numbers with a payload, enough for the column search below. */
-class MinHeap {
-  private readonly keys: number[] = [];
-  private readonly values: number[] = [];
-
-  get size(): number {
-    return this.keys.length;
-  }
-
-  peekKey(): number {
-    return this.keys[0] as number;
-  }
-
-  push(key: number, value: number): void {
-    const keys = this.keys;
-    const values = this.values;
-    let i = keys.length;
-    keys.push(key);
-    values.push(value);
-    while (i > 0) {
-      const parent = (i - 1) >> 1;
-      if ((keys[parent] as number) <= key) break;
-      keys[i] = keys[parent] as number;
-      values[i] = values[parent] as number;
-      i = parent;
-    }
-    keys[i] = key;
-    values[i] = value;
-  }
-
-  pop(): number {
-    const keys = this.keys;
-    const values = this.values;
-    const top = values[0] as number;
-    const lastKey = keys.pop() as number;
-    const lastValue = values.pop() as number;
-    const n = keys.length;
-    if (n > 0) {
-      let i = 0;
-      for (;;) {
-        let child = 2 * i + 1;
-        if (child >= n) break;
-        if (child + 1 < n && (keys[child + 1] as number) < (keys[child] as number)) child++;
-        if ((keys[child] as number) >= lastKey) break;
-        keys[i] = keys[child] as number;
-        values[i] = values[child] as number;
-        i = child;
-      }
-      keys[i] = lastKey;
-      values[i] = lastValue;
-    }
-    return top;
-  }
 }
 
 /**
@@ -334,13 +292,6 @@ function assignColumns(sorted: readonly TimedBlock[], ordered: boolean): number[
     columns.push(column);
   }
   return columns;
-}
-
-function byStartThenLonger(a: TimedBlock, b: TimedBlock): number {
-  return (
-    a.startMinutes - b.startMinutes ||
-    b.endMinutes - b.startMinutes - (a.endMinutes - a.startMinutes)
-  );
 }
 
 /**
@@ -404,6 +355,7 @@ function pairwiseTotals(
 function columnsSeen(
   group: readonly TimedBlock[],
   order: readonly number[],
+  times: TrackTimes,
   sortedColumns: readonly number[],
 ): Int32Array {
   const count = group.length;
@@ -415,12 +367,10 @@ function columnsSeen(
     previousEnd[i] = lastEndOfColumn[column] ?? -Infinity;
     lastEndOfColumn[column] = (group[i] as TimedBlock).endMinutes;
   }
-  const starts = group.map((b) => b.startMinutes);
-  const ends = group.map((b) => b.endMinutes);
+  const { starts, ends, byEnd, endedBefore } = times;
   // Blocks starting before v's end whose predecessor ended by v's start, less those of them that
   // themselves ended by v's start: the first block of every run that overlaps v, and v.
-  const firstOfRun = countLowerLeft(starts, previousEnd, ends, starts);
-  const endedBefore = countLowerLeft(starts, ends, ends, starts);
+  const firstOfRun = countLowerLeft(starts, previousEnd, ends, starts, order, byEnd);
   return Int32Array.from(group, (block, i) => {
     const seen = (firstOfRun[i] as number) - (endedBefore[i] as number);
     // A block of no length does not start before its own end, so it counts itself here.
@@ -428,47 +378,19 @@ function columnsSeen(
   });
 }
 
-/** A tree of maxima over positions 1…size that can be emptied again position by position. */
-class MaxTree {
-  private readonly maxima: Int32Array;
-  private readonly touched: number[] = [];
-
-  constructor(size: number) {
-    this.maxima = new Int32Array(size + 1);
-  }
-
-  raise(position: number, value: number): void {
-    for (let i = position; i < this.maxima.length; i += i & -i) {
-      if (this.maxima[i]! < value) {
-        if (this.maxima[i] === 0) this.touched.push(i);
-        this.maxima[i] = value;
-      }
-    }
-  }
-
-  /** The largest value raised at positions 1…position, 0 when none. */
-  max(position: number): number {
-    let best = 0;
-    for (let i = position; i > 0; i -= i & -i) best = Math.max(best, this.maxima[i]!);
-    return best;
-  }
-
-  clear(): void {
-    for (const i of this.touched) this.maxima[i] = 0;
-    this.touched.length = 0;
-  }
-}
-
 /**
  * The totals of a track in list order: a block's own count replaces what came before, and every
  * later block that overlaps it raises it to that block's count. So a block ends with the largest
  * count among itself and the overlapping blocks after it in the list, found by splitting the
  * list in halves: each block of a first half takes the largest count of the blocks of the second
- * half that start before its end and end after its start.
+ * half that start before its end and end after its start. `ends` are the distinct ends, ascending.
  */
-function totalsInListOrder(group: readonly TimedBlock[], seen: Int32Array): Int32Array {
+function totalsInListOrder(
+  group: readonly TimedBlock[],
+  seen: Int32Array,
+  ends: readonly number[],
+): Int32Array {
   const totals = Int32Array.from(seen, (g) => (g >= 2 ? g : 1));
-  const ends = distinctSorted(group.map((b) => b.endMinutes));
   const tree = new MaxTree(ends.length);
   // Ends are entered from the largest down, so that "ends after" is a prefix of the tree.
   const endPosition = (minutes: number) => ends.length - countBelow(ends, minutes);
@@ -514,14 +436,10 @@ function totalsInListOrder(group: readonly TimedBlock[], seen: Int32Array): Int3
  * one layout, the one of the last of them in sorted order, exactly as a map from id to layout
  * filled in that order.
  */
-function layoutsOfTrack(group: readonly TimedBlock[]): BlockLayout[] {
+function layoutsOfTrack(track: SortedTrack<TimedBlock>): BlockLayout[] {
+  const { group, order, sorted, times } = track;
   const count = group.length;
-  const order: number[] = [];
-  for (let i = 0; i < count; i++) order.push(i);
-  order.sort((x, y) => byStartThenLonger(group[x] as TimedBlock, group[y] as TimedBlock));
-  const sorted = order.map((i) => group[i] as TimedBlock);
-  const ordered = hasFiniteTimes(sorted);
-  const sortedColumns = assignColumns(sorted, ordered);
+  const sortedColumns = assignColumns(sorted, times !== null);
 
   const slotOfId = new Map<string, number>();
   const slot: number[] = [];
@@ -540,13 +458,14 @@ function layoutsOfTrack(group: readonly TimedBlock[]): BlockLayout[] {
 
   let totalOfSlot: ArrayLike<number>;
   const regular =
-    ordered && slotOfId.size === count && group.every((b) => b.startMinutes <= b.endMinutes);
+    times !== null && slotOfId.size === count && group.every((b) => b.startMinutes <= b.endMinutes);
   if (regular) {
     // One block per id: slots are list positions.
-    totalOfSlot = totalsInListOrder(group, columnsSeen(group, order, sortedColumns));
+    const seen = columnsSeen(group, order, times, sortedColumns);
+    totalOfSlot = totalsInListOrder(group, seen, times.endLevels);
   } else {
     const totals = new Array<number>(slotOfId.size).fill(1);
-    pairwiseTotals(group, order, ordered, slot, columnOfSlot, totals);
+    pairwiseTotals(group, order, times !== null, slot, columnOfSlot, totals);
     totalOfSlot = totals;
   }
 
@@ -574,7 +493,24 @@ function layoutsOfTrack(group: readonly TimedBlock[]): BlockLayout[] {
 export function calculateBlockLayouts(blocks: readonly TimedBlock[]): Map<string, BlockLayout> {
   const layouts = new Map<string, BlockLayout>();
   for (const group of groupByTrack(blocks)) {
-    for (const layout of layoutsOfTrack(group)) layouts.set(layout.blockId, layout);
+    for (const layout of layoutsOfTrack(sortTrack(group))) layouts.set(layout.blockId, layout);
   }
   return layouts;
+}
+
+/**
+ * All that the board draws of one track's list, from one sort of it: the blocks by start, and
+ * what `overlapStretches`, `overlappingIds` and `calculateBlockLayouts` answer for the list.
+ * The blocks are those of one track: 600–660 and 630–690 give the stretch 630–660, both ids and
+ * columns 0 and 1 of 2.
+ */
+export function trackLayout(blocks: readonly Block[]): TrackLayout {
+  const track = sortTrack(blocks);
+  const overlaps: OverlapStretch[] = [];
+  addStretches(track, overlaps);
+  const ids = new Set<string>();
+  addOverlappingIds(track, ids);
+  const layouts = new Map<string, BlockLayout>();
+  for (const layout of layoutsOfTrack(track)) layouts.set(layout.blockId, layout);
+  return { blocksByStart: track.sorted, overlaps, overlappingIds: ids, layouts };
 }

@@ -1,5 +1,5 @@
 // One pointer step of a resize on the board, as the board and the title bar pay for it: the
-// store's block update, the resized track's list, what its column derives from it (the blocks
+// store's block update, the resized track's list and its layout (the blocks by start, the blocks
 // that overlap, the stretches of overlap, the columns) and the unsaved-changes check; once with
 // the program's own code and once with the pairwise reference over the selected day's blocks and
 // a whole-document serialisation, as a board without a per-track index would. Prints the median
@@ -15,7 +15,6 @@ import {
 import { benchmarkDocument } from './testing/scheduleFixtures';
 import * as store from './timetableStore.svelte';
 import type { Block, DocumentState } from './timetableTypes';
-import { calculateBlockLayouts, overlappingIds, overlapStretches } from './overlapEngine';
 
 const SIZES = [1_000, 5_000, 20_000];
 const OPTIONS = { time: 3000, warmupTime: 500, warmupIterations: 5 };
@@ -87,10 +86,8 @@ for (const size of SIZES) {
         }
         const started = performance.now();
         store.updateBlock(resized.id, { endMinutes: nextEnd(resized, implementationSteps++) });
-        const trackBlocks = store.getTrackDayBlocks(document.currentDay, resized.trackId);
-        overlappingIds(trackBlocks);
-        overlapStretches(trackBlocks);
-        calculateBlockLayouts(trackBlocks);
+        store.getTrackDayBlocks(document.currentDay, resized.trackId);
+        store.getTrackDayLayout(document.currentDay, resized.trackId);
         store.hasUnsavedChanges();
         record(`implementation ${size}`, performance.now() - started);
       },
@@ -126,7 +123,7 @@ afterAll(() => {
   const ms = (value: number, width: number) => `${value.toFixed(3)} ms`.padStart(width);
   const lines = [
     '',
-    'Median time of one resize step (updateBlock + the track list + overlappingIds + overlapStretches + calculateBlockLayouts + hasUnsavedChanges)',
+    'Median time of one resize step (updateBlock + the track list + its layout + hasUnsavedChanges)',
     `${'blocks/day'.padStart(10)}${'implementation'.padStart(16)}${'reference'.padStart(14)}${'ratio'.padStart(9)}`,
   ];
   const own = new Map<number, number>();

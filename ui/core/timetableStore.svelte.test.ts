@@ -1,9 +1,21 @@
 import { flushSync } from 'svelte';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { trackLayout } from './overlapEngine';
+import { differsFromSaved } from './savedSnapshot';
 import * as firstStore from './timetableStore.svelte';
 import { serialiseDocument } from './testing/overlapReference';
 import { benchmarkDocument, seededRandom } from './testing/scheduleFixtures';
-import type { Block, Track } from './timetableTypes';
+import type { Block, Track, TrackLayout } from './timetableTypes';
+
+// Spied on, to count how often the store works out a layout and compares with the saved state.
+vi.mock('./overlapEngine', async (original) => {
+  const actual = await original<typeof import('./overlapEngine')>();
+  return { ...actual, trackLayout: vi.fn(actual.trackLayout) };
+});
+vi.mock('./savedSnapshot', async (original) => {
+  const actual = await original<typeof import('./savedSnapshot')>();
+  return { ...actual, differsFromSaved: vi.fn(actual.differsFromSaved) };
+});
 
 type Store = typeof import('./timetableStore.svelte');
 
@@ -580,6 +592,55 @@ describe('one track’s blocks on one day', () => {
     expect(ids(store.getAllBlocks())).toEqual(['a1', 'b1', 'a2', 'a3']);
   });
 
+  test('a track’s layout holds only its own overlaps, whatever the other tracks hold', () => {
+    twoTracks();
+    store.addBlock({
+      trackId: 'b',
+      title: 'b2',
+      startMinutes: 630,
+      endMinutes: 690,
+      status: 'planned',
+    });
+    const side = store.getTrackDayLayout('Day 1', 'b');
+    expect(side.overlaps).toEqual([{ trackId: 'b', startMinutes: 630, endMinutes: 660 }]);
+    expect([...side.overlappingIds].sort()).toEqual(['b1', side.blocksByStart[1]!.id].sort());
+    // a1 lies at the time of b1, in another track.
+    const main = store.getTrackDayLayout('Day 1', 'a');
+    expect([main.overlaps, [...main.overlappingIds]]).toEqual([[], []]);
+    expect(ids(main.blocksByStart)).toEqual(['a1', 'a2']);
+    expect(store.getTrackDayLayout('Day 2', 'b')).toEqual(trackLayout([]));
+  });
+
+  test('a track’s layout is worked out once per change of its own list, and for no other', () => {
+    store = firstStore;
+    twoTracks();
+    const seen: Record<string, TrackLayout[]> = { a: [], b: [] };
+    const stop = $effect.root(() => {
+      for (const trackId of ['a', 'b']) {
+        $effect(() => {
+          seen[trackId]!.push(store.getTrackDayLayout('Day 1', trackId));
+        });
+      }
+    });
+    flushSync();
+    const layouts = vi.mocked(trackLayout);
+    layouts.mockClear();
+    store.updateBlock('b1', { endMinutes: 700 });
+    flushSync();
+    store.updateBlock('b1', { endMinutes: 715 });
+    flushSync();
+    expect(layouts).toHaveBeenCalledTimes(2);
+    expect(store.getTrackDayLayout('Day 1', 'b')).toBe(seen.b!.at(-1));
+    expect(layouts).toHaveBeenCalledTimes(2);
+    stop();
+    expect([seen.a!.length, seen.b!.length]).toEqual([1, 3]);
+    expect(seen.b!.at(-1)!.layouts.get('b1')).toEqual({
+      blockId: 'b1',
+      column: 0,
+      totalColumns: 1,
+    });
+  });
+
   test('a view reading a track’s list runs again only when that list changes', () => {
     store = firstStore;
     twoTracks();
@@ -603,6 +664,60 @@ describe('one track’s blocks on one day', () => {
     flushSync();
     stop();
     expect(seen.map((list) => list.length)).toEqual([0, 1]);
+  });
+});
+
+describe('what an update of one block wakes', () => {
+  function oneTrack() {
+    store = firstStore;
+    store.replaceDocument({
+      config: store.getConfig(),
+      tracks: [{ id: 'a', name: 'A', order: 0 }],
+      blocks: [
+        { id: 'x', trackId: 'a', title: 'x', startMinutes: 600, endMinutes: 660, day: 'Day 1' },
+        { id: 'y', trackId: 'a', title: 'y', startMinutes: 700, endMinutes: 760, day: 'Day 1' },
+      ],
+      days: ['Day 1'],
+      currentDay: 'Day 1',
+    });
+    store.markSaved();
+  }
+
+  test('its readers share one comparison with the saved document', () => {
+    oneTrack();
+    const answers: boolean[] = [];
+    // The title bar and the toolbar both show whether there are unsaved changes.
+    const stop = $effect.root(() => {
+      $effect(() => void answers.push(store.hasUnsavedChanges()));
+      $effect(() => void answers.push(store.hasUnsavedChanges()));
+    });
+    flushSync();
+    const comparisons = vi.mocked(differsFromSaved);
+    comparisons.mockClear();
+    store.updateBlock('x', { endMinutes: 675 });
+    flushSync();
+    expect(comparisons).toHaveBeenCalledOnce();
+    expect(answers).toEqual([false, false, true, true]);
+    stop();
+  });
+
+  test('neither the block count nor the readers of other blocks', () => {
+    oneTrack();
+    const runs = { count: 0, x: 0, y: 0 };
+    const stop = $effect.root(() => {
+      $effect(() => void (store.getBlockCount(), runs.count++));
+      $effect(() => void (store.getBlock('x'), runs.x++));
+      $effect(() => void (store.getBlock('y'), runs.y++));
+    });
+    flushSync();
+    store.updateBlock('x', { endMinutes: 675 });
+    flushSync();
+    expect(runs).toEqual({ count: 1, x: 2, y: 1 });
+    store.deleteBlock('y');
+    flushSync();
+    expect(runs).toEqual({ count: 2, x: 2, y: 2 });
+    expect(store.getBlock('y')).toBeUndefined();
+    stop();
   });
 });
 

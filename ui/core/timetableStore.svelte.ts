@@ -3,19 +3,27 @@
 // Every list and record held here is immutable: an operation builds a new list or record with
 // its change and replaces the old one, carrying unchanged records over as the same objects. The
 // state is kept in `$state.raw`, so records are neither proxied nor copied and their identity
-// can be trusted by the unsaved-changes check below. Records keep every field they hold, in
-// their order, including fields this program does not know (they come from loaded documents).
+// can be trusted by the unsaved-changes check (`savedSnapshot.ts`) and the track layouts.
+// Records keep every field they hold, in their order, including fields this program does not
+// know (they come from loaded documents).
 
+import { SvelteMap } from 'svelte/reactivity';
 import {
   byDayAndTrack,
   entryOf,
-  forEachEntry,
   groupByDayAndTrack,
   groupById,
   mapEntries,
   setEntry,
   type ByDayAndTrack,
 } from './dayTrackIndex';
+import { trackLayout } from './overlapEngine';
+import {
+  differsFromSaved,
+  listsDiffering,
+  type CurrentDocument,
+  type SavedDocument,
+} from './savedSnapshot';
 import { globalTimeRange } from './timeUtils';
 import type {
   Block,
@@ -26,6 +34,7 @@ import type {
   HourRange,
   TimetableConfig,
   Track,
+  TrackLayout,
 } from './timetableTypes';
 
 export const DEFAULT_CONFIG: Readonly<TimetableConfig> = Object.freeze({
@@ -55,28 +64,37 @@ const FIRST_TRACK = 'Track 1';
 //
 // A resize updates one block at every pointer step, and the board draws each track from its own
 // list. So the blocks are held as one list per day and track, each in store order and each in a
-// signal of its own: an operation replaces the lists of the tracks it touches and nothing else,
-// and a view that reads one track's list runs again only when that list is replaced. The order of
-// all blocks (the file's order) is kept as a number per block, which an update carries over to
-// the block that replaces it; the list of all blocks is put together from the lists when asked.
+// signal of its own, with its layout derived beside it: an operation replaces the lists of the
+// tracks it touches and nothing else, and a view that reads one track's list or layout runs
+// again only when that list is replaced. The order of all blocks (the file's order) is kept as a
+// number per block, which an update carries over to the block that replaces it; the list of all
+// blocks is put together from the lists when asked.
 
 class TrackDayList {
   blocks = $state.raw<readonly Block[]>(NO_BLOCKS);
+  /** Worked out once per list, when first read after the list was replaced. */
+  layout = $derived(trackLayout(this.blocks));
 }
 
 /** What a track without blocks on a day holds. */
 const NO_BLOCKS: readonly Block[] = Object.freeze([]);
+const NO_LAYOUT: TrackLayout = Object.freeze(trackLayout(NO_BLOCKS));
 
 /** The lists by day, then by track id. Changed in place, never handed out. */
 let lists = byDayAndTrack<TrackDayList>();
-/** Every block with an id, in store order; almost always one. */
-let blocksById = groupById([]);
+/**
+ * Every block with an id, in store order; almost always one. A reader of one id is told of a
+ * change of that id only; the map itself is replaced with a whole document.
+ */
+let blocksById = $state.raw(new SvelteMap(groupById([])));
 /** Each block's place in the order of all blocks. */
 let placeOf = new WeakMap<Block, number>();
 let nextPlace = 0;
-let blockCount = 0;
+// Changes only when a block comes or goes, not when one is updated.
+let blockCount = $state.raw(0);
 // Changes when a day's or a track's list is made or dropped, so that a view reading a list that
-// did not exist yet learns of it; and with every change of any block, for the readers of all.
+// did not exist yet learns of it; and with every change of any block, for the readers of all
+// blocks and of the unsaved-changes check.
 let listsMade = $state.raw(0);
 let blocksChanged = $state.raw(0);
 let allBlocks: readonly Block[] | null = null;
@@ -141,7 +159,7 @@ function indexBlocks(blocks: readonly Block[]): void {
     cell.blocks = list;
     return cell;
   });
-  blocksById = groupById(blocks);
+  blocksById = new SvelteMap(groupById(blocks));
   nextPlace = blocks.length;
   blockCount = blocks.length;
   listsMade++;
@@ -164,25 +182,8 @@ let defaultBlockDuration = $state.raw(DEFAULT_BLOCK_DURATION);
 let currentFilePath = $state.raw<string | null>(null);
 
 // ---------------------------------------------------------------------------------------------
-// Unsaved changes.
-//
-// The saved state is the document as it was at `markSaved`. Because lists and records are never
-// changed, it is held as references to those of that moment and compared by content: two records
-// are equal when they are the same object or their JSON texts are equal, each record's text
-// computed once and cached by identity. Blocks are compared only in the lists of the days and
-// tracks that an operation touched since then, so a resize step compares one track's list, and a
-// change taken back by hand compares equal again. An update keeps a block's place in the order of
-// all blocks, so equal lists mean an equal order; only a replaced document, whose order may be
-// any, is compared block by block in the order of all blocks.
-
-interface SavedDocument {
-  config: TimetableConfig;
-  tracks: readonly Track[];
-  days: readonly string[];
-  currentDay: string;
-  blocks: readonly Block[];
-  lists: ReadonlyMap<string, ReadonlyMap<string, readonly Block[]>>;
-}
+// Unsaved changes: the saved document, the lists touched since it was taken, and one derived
+// answer that every reader shares (the comparison is `differsFromSaved`).
 
 /** The lists touched since the saved state was taken. */
 let touched = byDayAndTrack<true>();
@@ -193,74 +194,50 @@ function touch(day: string, trackId: string): void {
   setEntry(touched, day, trackId, true);
 }
 
-const textOfRecord = new WeakMap<object, string>();
-
-function recordText(value: unknown): string {
-  if (typeof value !== 'object' || value === null) return JSON.stringify(value) ?? 'null';
-  let text = textOfRecord.get(value);
-  if (text === undefined) {
-    text = JSON.stringify(value);
-    textOfRecord.set(value, text);
-  }
-  return text;
-}
-
-function sameContent(current: unknown, saved: unknown): boolean {
-  return current === saved || recordText(current) === recordText(saved);
-}
-
-function sameRecords(current: readonly unknown[], saved: readonly unknown[]): boolean {
-  if (current === saved) return true;
-  if (current.length !== saved.length) return false;
-  for (let i = 0; i < current.length; i++) {
-    if (current[i] !== saved[i] && recordText(current[i]) !== recordText(saved[i])) return false;
-  }
-  return true;
-}
-
 function currentLists(): ByDayAndTrack<readonly Block[]> {
   return mapEntries(lists, (list) => list.blocks);
-}
-
-function savedList(day: string, trackId: string): readonly Block[] {
-  return entryOf(saved.lists, day, trackId) ?? NO_BLOCKS;
 }
 
 function currentList(day: string, trackId: string): readonly Block[] {
   return listOf(day, trackId)?.blocks ?? NO_BLOCKS;
 }
 
-function sameItems(a: readonly Block[], b: readonly Block[]): boolean {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
-}
-
-/** The lists that differ from the saved ones, when the saved state is not this moment's. */
-function touchedSince(savedLists: SavedDocument['lists']): ByDayAndTrack<true> {
-  const differing = byDayAndTrack<true>();
-  const compare = (day: string, trackId: string) => {
-    if (!sameItems(currentList(day, trackId), entryOf(savedLists, day, trackId) ?? NO_BLOCKS)) {
-      setEntry(differing, day, trackId, true);
-    }
-  };
-  forEachEntry(lists, compare);
-  forEachEntry(savedLists, compare);
-  return differing;
-}
-
 let saved: SavedDocument = {
-  config,
-  tracks,
-  days,
-  currentDay,
+  config: DEFAULT_CONFIG,
+  tracks: [],
+  days: [FIRST_DAY],
+  currentDay: FIRST_DAY,
   blocks: NO_BLOCKS,
   lists: byDayAndTrack(),
 };
-// Read by `hasUnsavedChanges`, so that its readers learn of every new saved state.
+// Read by the answer below, so that its readers learn of every new saved state.
 let savedTaken = $state.raw(0);
 /** The saved document as `getSavedDocument` hands it out, made at its first call. */
 let savedDocument: DocumentState | null = null;
+
+const current: CurrentDocument = {
+  get config() {
+    return config;
+  },
+  get tracks() {
+    return tracks;
+  },
+  get days() {
+    return days;
+  },
+  get currentDay() {
+    return currentDay;
+  },
+  list: currentList,
+  allBlocks: getAllBlocks,
+};
+
+// `touched`, `replacedSinceSaved` and `saved` change only along with one of these two signals.
+const unsaved = $derived.by(() => {
+  void savedTaken;
+  void blocksChanged;
+  return differsFromSaved(current, saved, replacedSinceSaved ? null : touched);
+});
 
 // ---------------------------------------------------------------------------------------------
 // Getters.
@@ -284,6 +261,12 @@ export function getTrackDayBlocks(day: string, trackId: string): readonly Block[
   return listOf(day, trackId)?.blocks ?? NO_BLOCKS;
 }
 
+/** How one track's blocks on one day lie against each other; the same record as long as its list. */
+export function getTrackDayLayout(day: string, trackId: string): TrackLayout {
+  void listsMade;
+  return listOf(day, trackId)?.layout ?? NO_LAYOUT;
+}
+
 function inStoreOrder(parts: Iterable<readonly Block[]>): readonly Block[] {
   const list: Block[] = [];
   for (const part of parts) for (const block of part) list.push(block);
@@ -299,7 +282,6 @@ export function getCurrentDayBlocks(): readonly Block[] {
 
 /** How many blocks the document holds over all days, without building the list of them. */
 export function getBlockCount(): number {
-  void blocksChanged;
   return blockCount;
 }
 
@@ -324,7 +306,6 @@ export function getCurrentDay(): string {
 
 /** The first block with the id, or undefined. */
 export function getBlock(id: string): Block | undefined {
-  void blocksChanged;
   return blocksById.get(id)?.[0];
 }
 
@@ -364,16 +345,6 @@ export function getCurrentFilePath(): string | null {
   return currentFilePath;
 }
 
-function sameBlocksAsSaved(): boolean {
-  if (replacedSinceSaved) return sameRecords(getAllBlocks(), saved.blocks);
-  for (const [day, trackIds] of touched) {
-    for (const trackId of trackIds.keys()) {
-      if (!sameRecords(currentList(day, trackId), savedList(day, trackId))) return false;
-    }
-  }
-  return true;
-}
-
 /**
  * The document as it was at the last `markSaved`: the same record until the next one.
  */
@@ -406,15 +377,7 @@ export function observeDocument(): void {
 
 /** True when the document differs in content from the one of the last `markSaved`. */
 export function hasUnsavedChanges(): boolean {
-  void savedTaken;
-  void blocksChanged;
-  return !(
-    sameContent(currentDay, saved.currentDay) &&
-    sameContent(config, saved.config) &&
-    sameContent(days, saved.days) &&
-    sameRecords(tracks, saved.tracks) &&
-    sameBlocksAsSaved()
-  );
+  return unsaved;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -658,7 +621,7 @@ export function markSaved(path?: string, document?: DocumentState): void {
   if (document) {
     const savedLists = groupByDayAndTrack(document.blocks);
     saved = { ...document, lists: savedLists };
-    touched = touchedSince(savedLists);
+    touched = listsDiffering(currentLists(), savedLists);
   } else {
     saved = { config, tracks, days, currentDay, blocks: getAllBlocks(), lists: currentLists() };
     touched = byDayAndTrack();

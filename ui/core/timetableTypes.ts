@@ -116,6 +116,19 @@ export interface BlockLayout {
   totalColumns: number;
 }
 
+/**
+ * What a track column draws of how one track's blocks of a day lie against each other, all from
+ * one sort of its list: the blocks by start, the stretches where they overlap, the ids of the
+ * blocks that overlap another and the column of every block.
+ */
+export interface TrackLayout {
+  /** By start; at equal starts the longer block first, else in store order. */
+  blocksByStart: readonly Block[];
+  overlaps: readonly OverlapStretch[];
+  overlappingIds: ReadonlySet<string>;
+  layouts: ReadonlyMap<string, BlockLayout>;
+}
+
 /** The status a block is shown with: its stored status, or "conflict" when it overlaps another. */
 export type DisplayStatus = BlockStatus | 'conflict';
 

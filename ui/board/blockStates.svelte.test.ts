@@ -1,19 +1,61 @@
 import { flushSync } from 'svelte';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import type { Block, BlockLayout } from '$core/timetableTypes';
-import { BlockStateCells } from './blockStateCells.svelte';
-import type { HeldBlocks } from './blockStates';
+import { BlockStateCells, blockState, type HeldBlocks } from './blockStates.svelte';
 
-function block(id: string, startMinutes: number, endMinutes: number): Block {
-  return { id, trackId: 't1', title: id, startMinutes, endMinutes, day: 'Day 1' };
-}
-
+const block: Block = {
+  id: 'b1',
+  trackId: 't1',
+  title: 'Set',
+  startMinutes: 600,
+  endMinutes: 660,
+  day: 'Day 1',
+};
 const NONE: HeldBlocks = {
   edited: null,
   dragged: null,
   resized: null,
   draggedHasMoved: () => true,
 };
+const layouts = (column: number, total: number): ReadonlyMap<string, BlockLayout> =>
+  new Map([['b1', { blockId: 'b1', column, totalColumns: total }]]);
+
+describe('blockState', () => {
+  test('reads the held ids, the overlap and the column of the block', () => {
+    const held = { ...NONE, edited: 'b1', dragged: 'b1', resized: 'b2' };
+    expect(blockState(undefined, block, held, new Set(['b1']), layouts(1, 3))).toEqual({
+      isEditing: true,
+      isDragging: true,
+      wasActuallyDragged: true,
+      isResizing: false,
+      hasOverlap: true,
+      layoutColumn: 1,
+      layoutTotalColumns: 3,
+    });
+    // A block without a layout stands alone.
+    const alone = blockState(undefined, block, NONE, new Set(), new Map());
+    expect([alone.layoutColumn, alone.layoutTotalColumns]).toEqual([0, 1]);
+  });
+
+  test('stays the same record while its values do, and is replaced when one changes', () => {
+    const first = blockState(undefined, block, NONE, new Set(), layouts(0, 1));
+    expect(blockState(first, block, NONE, new Set(['b9']), layouts(0, 1))).toBe(first);
+    const moved = blockState(first, block, NONE, new Set(), layouts(1, 2));
+    expect(moved).not.toBe(first);
+    expect(moved.layoutColumn).toBe(1);
+  });
+
+  test('asks whether the move has passed the threshold for the dragged block only', () => {
+    const draggedHasMoved = vi.fn(() => true);
+    const held = { ...NONE, dragged: 'b2', draggedHasMoved };
+    expect(blockState(undefined, block, held, new Set(), new Map()).wasActuallyDragged).toBe(false);
+    expect(draggedHasMoved).not.toHaveBeenCalled();
+  });
+});
+
+function blockOf(id: string, startMinutes: number, endMinutes: number): Block {
+  return { id, trackId: 't1', title: id, startMinutes, endMinutes, day: 'Day 1' };
+}
 
 function columns(...entries: [string, number, number][]): ReadonlyMap<string, BlockLayout> {
   return new Map(
@@ -35,9 +77,9 @@ function watch(cells: BlockStateCells, of: Block): { runs: number; stop: () => v
 }
 
 describe('block state cells', () => {
-  const a = block('a', 600, 660);
-  const b = block('b', 660, 720);
-  const c = block('c', 720, 780);
+  const a = blockOf('a', 600, 660);
+  const b = blockOf('b', 660, 720);
+  const c = blockOf('c', 720, 780);
 
   test('a change of the layouts reaches only the blocks whose state changed', () => {
     const cells = new BlockStateCells();
@@ -63,7 +105,7 @@ describe('block state cells', () => {
 
   test('a held block is told so, and two blocks with one id keep states of their own', () => {
     const cells = new BlockStateCells();
-    const twin = block('a', 900, 960);
+    const twin = blockOf('a', 900, 960);
     cells.update([a, twin], { ...NONE, resized: 'a' }, new Set(), columns(['a', 0, 1]));
     expect(cells.read(a).isResizing).toBe(true);
     expect(cells.read(twin)).not.toBe(cells.read(a));
