@@ -119,7 +119,7 @@ function settle(): Promise<void> {
 async function restore(path: string): Promise<void> {
   let copy: RecoveryCopy;
   try {
-    copy = copyOf(JSON.parse(await readTextFile(path)));
+    copy = copyOf(JSON.parse(await readTextFile(path, 'document')));
   } catch (error) {
     const reason = errorText(error);
     try {
