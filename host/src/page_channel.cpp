@@ -270,7 +270,7 @@ void answerByteCall(Channel& channel, WebKitURISchemeRequest* request, std::stri
     pending->key = headerOf(headers, "Dayloom-Key");
     pending->success = headerOf(headers, "Dayloom-Success");
     pending->failure = headerOf(headers, "Dayloom-Failure");
-    pending->operation = percentDecode(path.substr(std::string_view("/call/").size()));
+    pending->operation = path.substr(std::string_view("/call/").size());
     pending->headers = percentDecode(headerOf(headers, "Dayloom-Headers"));
     pending->body = webkit_uri_scheme_request_get_http_body(request);
     g_object_ref(request);

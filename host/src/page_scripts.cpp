@@ -178,7 +178,14 @@ constexpr std::string_view kHostBridge = R"JS((() => {
       if (bytes.length <= pieceBytes) return callWith({ last: bytes }).then(receiveResponse);
       return sendPieces(bytes).then(callWith).then(receiveResponse);
     }
-    const message = [channelKey, success, failure, operation, headerText, JSON.stringify(args ?? {})];
+    const message = [
+      channelKey,
+      success,
+      failure,
+      encodeURIComponent(operation),
+      headerText,
+      JSON.stringify(args ?? {}),
+    ];
     return channel().postMessage(message.join('\n')).then(receive);
   }
 
