@@ -219,6 +219,7 @@ void answerFetchedBytes(Channel& channel, WebKitURISchemeRequest* request, std::
         g_bytes_new_from_bytes(waiting.bytes.get(), range->offset, range->length);
     if (std::ranges::all_of(waiting.fetched, [](bool done) { return done; })) {
         channel.waiting.erase(found);
+        returnFreeMemoryWhenIdle();
     }
     finishWith(request, body, nullptr);
 }
