@@ -15,11 +15,11 @@
 // Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes, and
 // DAYLOOM_BOARD_PILE=0 leaves the pile out.
 
-import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
-import { startProgram, testHostBinary } from '../e2e/harness.mjs';
+import { residentMiB, startProgram, testHostBinary, webProcessesOf } from '../e2e/harness.mjs';
 import { plannerDataHome, startPlanner } from '../e2e/planner.mjs';
 import { boardDocument, pileDocument, smallDocument } from './board_document.mjs';
 import { BARE_PAGE_SCRIPT, MEASURING_SCRIPT } from './board_page_script.mjs';
@@ -51,32 +51,14 @@ const p95 = (values) =>
 // ---------------------------------------------------------------------------------------------
 // Resident memory of the web processes below a process.
 
-async function childrenOf(pid) {
-  const children = [];
-  for (const task of await readdir(`/proc/${pid}/task`).catch(() => [])) {
-    const text = await readFile(`/proc/${pid}/task/${task}/children`, 'utf8').catch(() => '');
-    children.push(...text.split(/\s+/).filter(Boolean).map(Number));
-  }
-  return children;
-}
-
 /** The summed VmRSS in MiB of the WebKitWebProcess descendants of `pid`. */
 async function webProcessMemory(pid) {
+  const processes = await webProcessesOf(pid);
+  if (processes.length === 0) throw new Error(`no web process found below ${pid}`);
   let total = 0;
-  const pending = await childrenOf(pid);
-  while (pending.length > 0) {
-    const child = pending.pop();
-    const status = await readFile(`/proc/${child}/status`, 'utf8').catch(() => '');
-    if (/^Name:\s*WebKitWebProces/m.test(status)) {
-      total += Number(/^VmRSS:\s*(\d+)/m.exec(status)?.[1] ?? 0);
-    }
-    pending.push(...(await childrenOf(child)));
-  }
-  if (total === 0) throw new Error(`no web process found below ${pid}`);
-  return total / 1024;
+  for (const child of processes) total += await residentMiB(child).catch(() => 0);
+  return total;
 }
-
-const programPid = async (app) => Number(await readFile(app.pidFile, 'utf8'));
 
 /**
  * Lets the page idle a moment, so that what the opens left for later (the collection of the
@@ -92,7 +74,7 @@ async function settle(app) {
 /** The web process's memory once the page has settled. */
 async function settledMemory(app) {
   await settle(app);
-  return webProcessMemory(await programPid(app));
+  return webProcessMemory(await app.pid());
 }
 
 // ---------------------------------------------------------------------------------------------

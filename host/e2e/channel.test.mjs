@@ -87,7 +87,7 @@ test('a lone surrogate in the arguments settles the call with a text', async () 
   }
 });
 
-test('an operation name holding a NUL or a lone surrogate settles the call with a text', async () => {
+test('an operation name holding a control character or a lone surrogate settles the call with a text', async () => {
   const app = await startProgram();
   try {
     const outcomes = await app.runInPage(`
@@ -97,24 +97,34 @@ test('an operation name holding a NUL or a lone surrogate settles the call with 
       return Promise.all([
         call('host:fileService.fileExists\\u0000x', { path: '/' }),
         call('\\u0000', {}),
+        call('host:fileService.fileExists\\n', { path: '/' }),
+        call('host:fileService.fileExists\\n{}\\n{"path":"/"}', { path: '/' }),
+        call('host:fileService.fileExists\\u007f', { path: '/' }),
+        call('host:fileService.fileExists\\u0085', { path: '/' }),
         call('host:fileService.fileExists\\ud800', { path: '/' }),
         call('\\udc00host:fileService.fileExists', { path: '/' }),
         call('host:fileService.storeTextFile\\u0000', new Uint8Array([1])),
+        call('host:fileService.storeTextFile\\n', new Uint8Array([1])),
         call('host:fileService.storeTextFile\\ud800', new Uint8Array([1])),
       ]);`);
     const notAName = (name) =>
       `the operation name "${name}" holds a character that is not allowed in a name`;
-    // WebKit hands the host a message only up to its first lone surrogate.
-    const cutShort =
-      'the call ends before its arguments; its operation name or headers hold a character that is not text, such as a lone surrogate';
+    // A name travels percent-encoded, which a lone surrogate cannot be.
+    const notText =
+      'the host channel failed: URIError: String contained an illegal UTF-16 sequence.';
     assert.deepEqual(outcomes, [
       notAName('host:fileService.fileExists?x'),
       notAName('?'),
-      cutShort,
-      cutShort,
+      // A line break in a name stays in the name: it cannot end the name's line of the message.
+      notAName('host:fileService.fileExists?'),
+      notAName('host:fileService.fileExists?{}?{"path":"/"}'),
+      notAName('host:fileService.fileExists?'),
+      notAName('host:fileService.fileExists?'),
+      notText,
+      notText,
       notAName('host:fileService.storeTextFile?'),
-      // A call with raw bytes names its operation in an address, which cannot hold one.
-      'the host channel failed: URIError: String contained an illegal UTF-16 sequence.',
+      notAName('host:fileService.storeTextFile?'),
+      notText,
     ]);
     await stillAnswers(app);
   } finally {

@@ -11,7 +11,7 @@
 
 import { spawn, execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { mkdtemp, writeFile, readFile, rm, chmod } from 'node:fs/promises';
+import { mkdtemp, writeFile, readFile, readdir, rm, chmod } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -214,6 +214,11 @@ export class Program {
     await writeFile(file, await this.session.screenshot());
   }
 
+  /** The program's process id. */
+  async pid() {
+    return Number(await readFile(this.pidFile, 'utf8'));
+  }
+
   /** The program's exit status once it has ended by itself, or null while it runs. */
   async exitStatus(timeoutMs = 10000) {
     const deadline = Date.now() + timeoutMs;
@@ -261,6 +266,35 @@ export class Program {
       await delay(20);
     }
   }
+}
+
+/** The process ids of the direct children of `pid`. */
+async function childrenOf(pid) {
+  const children = [];
+  for (const task of await readdir(`/proc/${pid}/task`).catch(() => [])) {
+    const text = await readFile(`/proc/${pid}/task/${task}/children`, 'utf8').catch(() => '');
+    children.push(...text.split(/\s+/).filter(Boolean).map(Number));
+  }
+  return children;
+}
+
+/** The process ids of the WebKitWebProcess descendants of `pid`: the processes of its pages. */
+export async function webProcessesOf(pid) {
+  const found = [];
+  const pending = await childrenOf(pid);
+  while (pending.length > 0) {
+    const child = pending.pop();
+    const status = await readFile(`/proc/${child}/status`, 'utf8').catch(() => '');
+    if (/^Name:\s*WebKitWebProces/m.test(status)) found.push(child);
+    pending.push(...(await childrenOf(child)));
+  }
+  return found;
+}
+
+/** The resident memory of a process in MiB, from the VmRSS line of its status. */
+export async function residentMiB(pid) {
+  const status = await readFile(`/proc/${pid}/status`, 'utf8');
+  return Number(/^VmRSS:\s*(\d+)/m.exec(status)?.[1] ?? NaN) / 1024;
 }
 
 /** Runs a binary to its end with a display and environment of its own; answers its status and error stream. */

@@ -165,10 +165,36 @@ std::optional<std::string> jsonTextRefusal(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+
+// The length of the control character that starts at text[at], or 0 for none.
+std::size_t controlCharacterAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) return 1;
+    // U+0080 to U+009F, the second set of control characters, in UTF-8.
+    if (byte == 0xC2 && at + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if (next >= 0x80 && next <= 0x9F) return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool holdsControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (controlCharacterAt(text, i) != 0) return true;
+    }
+    return false;
+}
+
 std::string printableName(std::string_view name) {
+    name = name.substr(0, 100);
     std::string shown;
-    for (char c : name.substr(0, 100)) {
-        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const std::size_t control = controlCharacterAt(name, i);
+        shown += control != 0 ? '?' : name[i];
+        if (control == 2) ++i;
     }
     return shown;
 }
@@ -191,15 +217,15 @@ DecodedCall decodeCall(const CallParts& parts, ArrivedBody body, const ChannelKe
             "hold a character that is not text, such as a lone surrogate");
     }
     if (parts.operation.empty()) return refuse("the call names no operation");
+    const std::string operation = percentDecode(parts.operation);
     // A name goes into permission lookups, answers and diagnostic lines; one that holds a
-    // control character (a NUL) or is not UTF-8 names nothing and is refused as it stands.
-    if (!isValidUtf8(parts.operation) || std::ranges::any_of(parts.operation, [](char c) {
-            return static_cast<unsigned char>(c) < 0x20;
-        })) {
-        return refuse("the operation name \"" + printableName(sanitizeUtf8(parts.operation)) +
+    // control character (a NUL, a line break) or is not UTF-8 names nothing and is refused as
+    // it stands.
+    if (!isValidUtf8(operation) || holdsControlCharacter(operation)) {
+        return refuse("the operation name \"" + printableName(sanitizeUtf8(operation)) +
                       "\" holds a character that is not allowed in a name");
     }
-    call.operation = std::string(parts.operation);
+    call.operation = operation;
     std::string error;
     if (!parts.headers.empty()) {
         const std::optional<nlohmann::json> headers = parseJson(parts.headers, error);

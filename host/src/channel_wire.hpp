@@ -32,6 +32,8 @@ struct CallParts {
     std::string_view key;
     std::string_view success;  // decimal callback ids
     std::string_view failure;
+    // Percent-encoded, so that a line break in a name cannot end its line of a text message
+    // and pass what follows it for the next part.
     std::string_view operation;
     std::string_view headers;  // a JSON record of texts, or empty for none
     // False for a message that ends before its arguments. WebKit hands a script message over
@@ -75,6 +77,9 @@ DecodedCall decodeCall(const CallParts& parts, ArrivedBody body, const ChannelKe
 // Why a JSON text may not be parsed, or nothing: it nests deeper than kMaxArgumentDepth, or a
 // "\u" escape names half of a surrogate pair without the other half. One pass, no recursion.
 std::optional<std::string> jsonTextRefusal(std::string_view text);
+
+// Whether the text holds a control character: one below U+0020, U+007F, or U+0080 to U+009F.
+bool holdsControlCharacter(std::string_view text);
 
 // An operation name as it may appear in a diagnostic line: at most 100 characters, control
 // characters replaced.

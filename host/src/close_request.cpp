@@ -37,6 +37,12 @@ void onNoticeTaken(GObject* view, GAsyncResult* result, gpointer data) {
     if (error == nullptr) watch.waiting = false;
 }
 
+// A notice that went to a page that has gone since (its process ended, and the page was
+// loaded anew) was never taken, and never will be: the next request goes to the new page.
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_STARTED) static_cast<CloseWatch*>(data)->waiting = false;
+}
+
 gboolean onDeleteEvent(GtkWidget* window, GdkEvent*, gpointer data) {
     auto& watch = *static_cast<CloseWatch*>(data);
     if (g_object_get_data(G_OBJECT(window), kCloseAgreed) != nullptr) return FALSE;
@@ -63,6 +69,7 @@ void routeCloseRequestsToPage(Host& host) {
     // as long as the host does, until the process exits.
     auto* watch = new CloseWatch{host};
     g_signal_connect(host.main.window, "delete-event", G_CALLBACK(onDeleteEvent), watch);
+    g_signal_connect(host.main.webView, "load-changed", G_CALLBACK(onLoadChanged), watch);
 }
 
 void closeOnThePagesWord(GtkWindow* window) {

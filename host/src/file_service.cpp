@@ -8,22 +8,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <glib.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <variant>
 
+#include "file_identity.hpp"
+#include "file_lock.hpp"
 #include "text_codec.hpp"
 
 namespace dayloom::host {
 namespace {
 
-std::string systemError(int error) { return std::strerror(error); }
+// The system's description of an error in English, whatever language the desktop speaks: the
+// texts of the program are English.
+std::string systemError(int error) {
+    const char* description = strerrordesc_np(error);
+    return description != nullptr ? description : "error " + std::to_string(error);
+}
 
 std::string openFailure(std::string_view path, int error) {
     return "failed to open file at path: " + std::string(path) +
@@ -99,26 +105,59 @@ struct OpenedFile {
 // Opening a pipe without O_NONBLOCK waits until a writer comes, perhaps for ever; opened this
 // way, only what the file is decides whether it is read. A socket cannot be opened at all; it
 // is refused for what it is, as a pipe, a device or a folder is.
-OpenedFile openRegularFile(const std::string& path) {
+// The texts name `shownPath`, the path the page asked for, which may be a link to `path`.
+OpenedFile openRegularFile(const std::string& path, const std::string& shownPath) {
     OpenedFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd < 0) {
         file.error = errno;
         const bool special = ::stat(path.c_str(), &file.info) == 0 && !S_ISREG(file.info.st_mode);
-        file.refusal = fail(special ? notRegularFile(path) : openFailure(path, file.error));
+        file.refusal =
+            fail(special ? notRegularFile(shownPath) : openFailure(shownPath, file.error));
         return file;
     }
     if (::fstat(file.fd, &file.info) != 0 || !S_ISREG(file.info.st_mode)) {
         ::close(file.fd);
         file.fd = -1;
-        file.refusal = fail(notRegularFile(path));
+        file.refusal = fail(notRegularFile(shownPath));
     }
     return file;
 }
 
-std::string readFailure(std::string_view path, int error) {
+OpenedFile openRegularFile(const std::string& path) { return openRegularFile(path, path); }
+
+std::string readFailureText(std::string_view path, std::string_view reason) {
     return "failed to read file as text at path: " + std::string(path) +
-           " with error: " + systemError(error);
+           " with error: " + std::string(reason);
+}
+
+std::string readFailure(std::string_view path, int error) {
+    return readFailureText(path, systemError(error));
+}
+
+// "1.5 GiB", "200.0 MiB": a size as a reader takes it in.
+std::string sizeText(std::uint64_t bytes) {
+    constexpr std::array<const char*, 4> kUnits = {"KiB", "MiB", "GiB", "TiB"};
+    double size = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (size >= 1024 && unit + 1 < kUnits.size()) {
+        size /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", size, kUnits[unit]);
+    return text;
+}
+
+// The refusal of a file larger than a read takes in; `size` is nothing for a file that grew
+// past the bound while it was read.
+Answer tooLargeToRead(std::string_view path, std::optional<std::uint64_t> size) {
+    static_assert(kMostBytesRead == std::uint64_t{1} << 30, "the text below names the bound");
+    const std::string file =
+        size ? "the file is " + sizeText(*size) + " (" + std::to_string(*size) + " bytes)"
+             : "the file is";
+    return fail(readFailureText(path, file + ", larger than the 1 GiB (1073741824 bytes) that a "
+                                             "document or CSV file may be"));
 }
 
 bool writeAll(int fd, const Bytes& bytes) {
@@ -326,18 +365,49 @@ void syncDirectoryOf(const std::filesystem::path& file) {
     }
 }
 
-// The old way, kept for a folder where no new file may be created but the target itself may
-// be written: cut the file and write it in place.
-Answer writeInPlace(const std::string& shownPath, const std::string& target, const Bytes& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return fail(openFailure(shownPath, errno));
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    return ok ? succeed() : fail(writeFailure(shownPath, error));
+// A folder in which no new file may be made leaves a save only the choice to cut the file and
+// write it in place, and a save cut short then (the program killed, the machine off) would
+// leave a torn document. The save is refused instead and the file stays as it was.
+std::string noFileBesideRefusal(std::string_view path, int error) {
+    return "failed to write bytes to file at path: " + std::string(path) +
+           " with error: its folder lets no new file be made in it (" + systemError(error) +
+           "), and only a new file put in its place replaces the file whole; the file was left "
+           "as it was";
 }
 
-Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
+std::string changedOnDiskRefusal(std::string_view path) {
+    return std::string(kChangedOnDisk) + std::string(path) +
+           " holds other bytes than the page last read or wrote there; nothing was written";
+}
+
+// Nothing when the target still holds the identity `expected`, or nothing at all (a file that
+// is gone holds nobody's work); otherwise the refusal of the write. Two files of one size
+// are compared by their bytes; files of two sizes differ without a byte read.
+std::optional<Answer> changedSince(const std::string& shownPath, const std::string& target,
+                                   const std::string& expected) {
+    OpenedFile file = openRegularFile(target, shownPath);
+    if (file.error == ENOENT) return std::nullopt;
+    if (file.refusal) return file.refusal;
+    bool same = sizeNamedBy(expected) == static_cast<std::uint64_t>(file.info.st_size);
+    if (same) {
+        const FileIdentity now = identityOfOpenFile(file.fd);
+        if (now.error != 0) {
+            ::close(file.fd);
+            return fail(readFailure(shownPath, now.error));
+        }
+        same = now.identity == expected;
+    }
+    ::close(file.fd);
+    if (same) return std::nullopt;
+    return fail(changedOnDiskRefusal(shownPath));
+}
+
+struct WriteCheck {
+    std::optional<std::string> expected;  // the identity the target must still hold
+    std::string_view lockFolder;
+};
+
+Answer writeReplacing(const std::string& shownPath, const Bytes& bytes, const WriteCheck& check) {
     const WriteTarget resolved = writeTarget(shownPath);
     if (resolved.error != 0) return fail(openFailure(shownPath, resolved.error));
     const std::string& target = resolved.path;
@@ -358,7 +428,7 @@ Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
     if (temporary.fd < 0) {
         const int error = temporary.error;
         if (exists && (error == EACCES || error == EPERM)) {
-            return writeInPlace(shownPath, target, bytes);
+            return fail(noFileBesideRefusal(shownPath, error));
         }
         return fail(openFailure(shownPath, error));
     }
@@ -370,16 +440,37 @@ Answer writeReplacing(const std::string& shownPath, const Bytes& bytes) {
             [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
         }
     }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || !nameTemporary(temporary, target) ||
-        ::rename(temporary.name.c_str(), target.c_str()) != 0) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || !nameTemporary(temporary, target)) {
         const int error = errno;
         discardTemporary(temporary);
         return fail(writeFailure(shownPath, error));
     }
-    // The lock is held until the rename is done, so no other write takes the temporary for
-    // abandoned while it still has its name. The bytes have reached the disk already.
+    // Taken only now that the bytes are on the disk, so a write holds the lock for the check
+    // and the rename alone, however large its file.
+    const FileLock lock = FileLock::take(check.lockFolder, target);
+    if (!lock.held()) {
+        discardTemporary(temporary);
+        return fail("failed to write bytes to file at path: " + shownPath +
+                    " with error: the lock that keeps two writes of the file apart could not be "
+                    "taken (" +
+                    systemError(lock.error()) + ")");
+    }
+    if (check.expected) {
+        if (std::optional<Answer> refusal = changedSince(shownPath, target, *check.expected)) {
+            discardTemporary(temporary);
+            return *refusal;
+        }
+    }
+    if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        discardTemporary(temporary);
+        return fail(writeFailure(shownPath, error));
+    }
+    // The temporary's own lock is held until the rename is done, so no other write takes the
+    // temporary for abandoned while it still has its name. The bytes have reached the disk.
     ::close(fd);
     syncDirectoryOf(target);
+    if (check.expected) return succeed(identityOf(bytes));
     return succeed();
 }
 
@@ -389,7 +480,13 @@ Answer fileExists(const nlohmann::json& args, const PathAdmission& admits) {
     const PathOrAnswer checked = checkedPath(args, "fileExists", admits);
     if (checked.refusal) return *checked.refusal;
     struct stat info {};
-    return succeed(::stat(checked.path.c_str(), &info) == 0);
+    if (::stat(checked.path.c_str(), &info) == 0) return succeed(true);
+    // Only these say that nothing is there. A path that cannot be looked at (a loop of links,
+    // a folder on the way that may not be searched) may well name a file: answering false
+    // would tell the page that it is gone.
+    if (errno == ENOENT || errno == ENOTDIR) return succeed(false);
+    return fail("cannot tell whether a file exists at path: " + checked.path +
+                " with error: " + systemError(errno));
 }
 
 Answer makeDirectory(const nlohmann::json& args, const PathAdmission& admits) {
@@ -419,13 +516,21 @@ Answer loadTextFile(const nlohmann::json& args, const PathAdmission& admits) {
     OpenedFile file = openRegularFile(checked.path);
     if (file.refusal) return *file.refusal;
     const int fd = file.fd;
+    const auto expected = static_cast<std::uint64_t>(file.info.st_size);
+    if (expected > kMostBytesRead) {
+        ::close(fd);
+        return tooLargeToRead(checked.path, expected);
+    }
     // Read straight into the answer, sized by the file's length; a file that grows meanwhile
-    // is read to its end all the same.
+    // is read to its end all the same, up to the bound.
     Bytes bytes;
     constexpr std::size_t kRead = 65536;
-    const auto expected = static_cast<std::size_t>(file.info.st_size);
-    bytes.reserve(expected + 1);
+    bytes.reserve(static_cast<std::size_t>(expected) + 1);
     for (;;) {
+        if (bytes.size() > kMostBytesRead) {
+            ::close(fd);
+            return tooLargeToRead(checked.path, std::nullopt);
+        }
         const std::size_t at = bytes.size();
         const std::size_t room = std::max(bytes.capacity() - at, kRead);
         bytes.resize(at + room);
@@ -449,28 +554,20 @@ Answer queryFileIdentity(const nlohmann::json& args, const PathAdmission& admits
     OpenedFile file = openRegularFile(checked.path);
     if (file.error == ENOENT || file.error == ENOTDIR) return succeed();
     if (file.refusal) return *file.refusal;
-    // The bytes themselves, not the file's times: a file that was only touched, or copied back
-    // as it was, holds nobody's work that a write would lose.
-    g_autoptr(GChecksum) digest = g_checksum_new(G_CHECKSUM_SHA256);
-    std::array<guchar, 65536> chunk{};
-    std::size_t size = 0;
-    for (;;) {
-        const ssize_t n = ::read(file.fd, chunk.data(), chunk.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(file.fd);
-            return fail(readFailure(checked.path, error));
-        }
-        g_checksum_update(digest, chunk.data(), n);
-        size += static_cast<std::size_t>(n);
+    // The page asks before it reads the file whole; a file too large for that read is refused
+    // here already, before its digest costs minutes.
+    if (static_cast<std::uint64_t>(file.info.st_size) > kMostBytesRead) {
+        ::close(file.fd);
+        return tooLargeToRead(checked.path, file.info.st_size);
     }
+    const FileIdentity identity = identityOfOpenFile(file.fd);
     ::close(file.fd);
-    return succeed(std::to_string(size) + ":" + g_checksum_get_string(digest));
+    if (identity.error != 0) return fail(readFailure(checked.path, identity.error));
+    return succeed(identity.identity);
 }
 
-Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {
+Answer storeTextFile(const HostCall& call, const PathAdmission& admits,
+                     std::string_view lockFolder) {
     const auto header = call.headers.find("path");
     if (header == call.headers.end()) return fail("missing file path");
     const std::string path = percentDecode(header->second);
@@ -484,7 +581,12 @@ Answer storeTextFile(const HostCall& call, const PathAdmission& admits) {
         bytes = &*listed;
     }
     if (auto refusal = pathRefusal(path, admits)) return fail(*refusal);
-    return writeReplacing(path, *bytes);
+    WriteCheck check{std::nullopt, lockFolder};
+    if (const auto expected = call.headers.find("expected-identity");
+        expected != call.headers.end()) {
+        check.expected = expected->second;
+    }
+    return writeReplacing(path, *bytes, check);
 }
 
 }  // namespace dayloom::host

@@ -41,9 +41,16 @@ Service fileServiceFor(Host& host) {
     service.operations["queryFileIdentity"] = inBackground(&queryFileIdentity);
     service.operations["makeDirectory"] = inBackground(&makeDirectory);
     service.operations["loadTextFile"] = inBackground(&loadTextFile);
-    service.operations["storeTextFile"] = [admits](const HostCall& call, Reply reply) {
+    // The locks that keep two writes of one file apart are shared by every running instance of
+    // the program; the runtime folder is the user's own and is emptied when the session ends.
+    g_autofree char* lockFolder =
+        g_build_filename(g_get_user_runtime_dir(),
+                         host.context.config.applicationIdentifier.c_str(), "locks", nullptr);
+    service.operations["storeTextFile"] = [admits, locks = std::string(lockFolder)](
+                                              const HostCall& call, Reply reply) {
         // The call outlives its answer, and its bytes may be a whole document: no copy.
-        runInBackground([admits, &call] { return storeTextFile(call, admits); }, std::move(reply));
+        runInBackground([admits, locks, &call] { return storeTextFile(call, admits, locks); },
+                        std::move(reply));
     };
     return service;
 }

@@ -34,6 +34,8 @@ struct Host {
     int lastWidth = 0;
     int lastHeight = 0;
     bool firstPageLoaded = false;
+    // Set from a reload after the web view's process ended until the page has loaded again.
+    bool reloadingPage = false;
 };
 
 // Runs a script in the main window's page without waiting for its result.

@@ -63,6 +63,19 @@ Service registeredService(Host& host, const ServiceRegistration& registration) {
     return openerServiceFor(host);
 }
 
+// Why the web view's process ended, as the log line tells it.
+std::string_view terminationReason(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return "it crashed or was killed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return "it used more memory than it may";
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+            return "it was ended on request";
+    }
+    return "for a reason WebKit does not name";
+}
+
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                             gpointer data) {
     Host& host = *static_cast<Host*>(data);
@@ -73,13 +86,26 @@ void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
                              : "the web view's process ran out of memory before the first page",
                          true);
     }
-    std::fputs("dayloom: the web view's process ended; reloading the page\n", stderr);
+    const std::string why(terminationReason(reason));
+    // A page that takes its process down again before it is back would do so for ever, at the
+    // cost of a process start each time.
+    if (host.reloadingPage) {
+        std::fprintf(stderr,
+                     "dayloom: the web view's process ended again before the page was back (%s); "
+                     "the page is not reloaded again\n",
+                     why.c_str());
+        return;
+    }
+    std::fprintf(stderr, "dayloom: the web view's process ended (%s); reloading the page\n",
+                 why.c_str());
+    host.reloadingPage = true;
     webkit_web_view_reload(host.main.webView);
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     Host& host = *static_cast<Host*>(data);
     if (event == WEBKIT_LOAD_STARTED) dropSubscriptions(host);
+    if (event == WEBKIT_LOAD_FINISHED) host.reloadingPage = false;
     if (event == WEBKIT_LOAD_FINISHED && !host.firstPageLoaded) {
         host.firstPageLoaded = true;
         variant::firstPageLoaded(host);

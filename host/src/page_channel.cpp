@@ -219,6 +219,7 @@ void answerFetchedBytes(Channel& channel, WebKitURISchemeRequest* request, std::
         g_bytes_new_from_bytes(waiting.bytes.get(), range->offset, range->length);
     if (std::ranges::all_of(waiting.fetched, [](bool done) { return done; })) {
         channel.waiting.erase(found);
+        returnFreeMemoryWhenIdle();
     }
     finishWith(request, body, nullptr);
 }
@@ -270,7 +271,7 @@ void answerByteCall(Channel& channel, WebKitURISchemeRequest* request, std::stri
     pending->key = headerOf(headers, "Dayloom-Key");
     pending->success = headerOf(headers, "Dayloom-Success");
     pending->failure = headerOf(headers, "Dayloom-Failure");
-    pending->operation = percentDecode(path.substr(std::string_view("/call/").size()));
+    pending->operation = path.substr(std::string_view("/call/").size());
     pending->headers = percentDecode(headerOf(headers, "Dayloom-Headers"));
     pending->body = webkit_uri_scheme_request_get_http_body(request);
     g_object_ref(request);

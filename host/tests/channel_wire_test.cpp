@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "case_name.hpp"
 
 namespace dayloom::host {
@@ -120,6 +122,38 @@ TEST(WireCall, AnOperationNameThatIsNoNameIsRefusedWithTheFailureCallback) {
               "the operation name \"op?x\" holds a character that is not allowed in a name");
     EXPECT_TRUE(
         std::holds_alternative<HostCall>(decodeMessage(message("{}", "5", "6", "op \u00e9"))));
+}
+
+// The page sends a name percent-encoded, so that a line break in it stays inside its line; the
+// name as decoded is what is judged.
+TEST(WireCall, AnOperationNameIsJudgedAsItDecodes) {
+    struct Sent {
+        std::string name;
+        std::string decoded;  // empty: refused, shown as `shown`
+        std::string shown;
+    };
+    for (const Sent& sent : std::vector<Sent>{
+             {"host%3AfileService.fileExists", "host:fileService.fileExists", ""},
+             {"op%20%C3%A9%C2%A0", "op \u00e9\u00a0", ""},
+             {"host:fileService.fileExists%0A", "", "host:fileService.fileExists?"},
+             {"op%0Ax", "", "op?x"},
+             {"op%0D", "", "op?"},
+             {"op\x7F", "", "op?"},
+             {"op%7F", "", "op?"},
+             {"op\xC2\x85", "", "op?"},
+             {"op%C2%9Fx", "", "op?x"},
+             {"op%ED%A0%80", "", "op\uFFFD\uFFFD\uFFFD"},
+         }) {
+        const DecodedCall decoded = decodeMessage(message("{}", "5", "6", sent.name));
+        if (!sent.decoded.empty()) {
+            ASSERT_TRUE(std::holds_alternative<HostCall>(decoded)) << sent.name;
+            EXPECT_EQ(std::get<HostCall>(decoded).operation, sent.decoded);
+        } else {
+            EXPECT_EQ(refusal(decoded), "the operation name \"" + sent.shown +
+                                            "\" holds a character that is not allowed in a name")
+                << sent.name;
+        }
+    }
 }
 
 // WebKit hands over a script message only up to its first lone surrogate, so a call whose

@@ -1,5 +1,8 @@
 #include "file_service.hpp"
 
+#include "case_name.hpp"
+#include "file_service_fixture.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -24,48 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const PathAdmission kEveryPath = [](std::string_view) { return true; };
-
-class FileServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dayloom-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
-    }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    static std::string contents(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    static void write(const std::string& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-    static HostCall storeCall(const std::string& target, Bytes bytes) {
-        HostCall call;
-        call.operation = "host:fileService.storeTextFile";
-        call.body = std::move(bytes);
-        call.headers.emplace("path", target);
-        return call;
-    }
-
-    static std::string failureText(const Answer& answer) {
-        EXPECT_FALSE(answer.ok);
-        const auto* text = std::get_if<std::string>(&answer.value);
-        return text != nullptr ? *text : std::string();
-    }
-
-    fs::path folder;
-};
-
 TEST_F(FileServiceTest, ExistsAnswersTrueForFilesAndFoldersAndFalseOtherwise) {
     write(path("a.json"), "{}");
     EXPECT_EQ(std::get<nlohmann::json>(fileExists({{"path", path("a.json")}}, kEveryPath).value),
@@ -83,8 +44,7 @@ TEST_F(FileServiceTest, EveryOperationRefusesAParentPart) {
     EXPECT_EQ(failureText(fileExists(args, kEveryPath)), traversal);
     EXPECT_EQ(failureText(loadTextFile(args, kEveryPath)), traversal);
     EXPECT_EQ(failureText(makeDirectory(args, kEveryPath)), traversal);
-    EXPECT_EQ(failureText(storeTextFile(storeCall(path("x/../a.json"), {}), kEveryPath)),
-              traversal);
+    EXPECT_EQ(failureText(store(storeCall(path("x/../a.json"), {}))), traversal);
     // A name that merely contains two dots is no parent part.
     EXPECT_TRUE(fileExists({{"path", path("a..b")}}, kEveryPath).ok);
 }
@@ -99,7 +59,7 @@ TEST_F(FileServiceTest, EveryOperationRefusesAPathHoldingNulBeforeTheScopeCheck)
     EXPECT_EQ(failureText(fileExists(args, asked)), text);
     EXPECT_EQ(failureText(loadTextFile(args, asked)), text);
     EXPECT_EQ(failureText(makeDirectory(args, asked)), text);
-    EXPECT_EQ(failureText(storeTextFile(storeCall(path("hostname%00.json"), {'x'}), asked)), text);
+    EXPECT_EQ(failureText(store(storeCall(path("hostname%00.json"), {'x'}), asked)), text);
     EXPECT_EQ(contents(path("hostname")), "real");
 }
 
@@ -173,7 +133,7 @@ TEST_F(FileServiceTest, LoadFailuresNameThePathAndTheSystemError) {
 TEST_F(FileServiceTest, StoreReplacesTheWholeFileWithExactlyTheBytes) {
     write(path("doc.json"), std::string(4096, 'x'));
     const Bytes bytes = {'{', '}', 0x00, 0xFF, 0xC3};
-    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), bytes), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("doc.json"), bytes)).ok);
     EXPECT_EQ(contents(path("doc.json")), std::string("{}\0\xFF\xC3", 5));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
@@ -183,7 +143,7 @@ TEST_F(FileServiceTest, StoreKeepsTheTargetsPermissionsAndLinks) {
     write(path("real.json"), "old");
     chmod(path("real.json").c_str(), 0640);
     fs::create_symlink(path("real.json"), path("link.json"));
-    ASSERT_TRUE(storeTextFile(storeCall(path("link.json"), {'n', 'e', 'w'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("link.json"), {'n', 'e', 'w'})).ok);
     EXPECT_TRUE(fs::is_symlink(path("link.json")));
     EXPECT_EQ(contents(path("real.json")), "new");
     struct stat info {};
@@ -195,26 +155,25 @@ TEST_F(FileServiceTest, StoreDecodesAPercentEncodedPathAndTakesAByteList) {
     HostCall call = storeCall("", {});
     call.headers["path"] = (folder / "a%20b.json").string();
     call.body = nlohmann::json::array({104, 105});
-    ASSERT_TRUE(storeTextFile(call, kEveryPath).ok);
+    ASSERT_TRUE(store(call).ok);
     EXPECT_EQ(contents(path("a b.json")), "hi");
 }
 
 TEST_F(FileServiceTest, StoreRefusesBadCallsWithTheirTexts) {
     HostCall noPath = storeCall("", {});
     noPath.headers.clear();
-    EXPECT_EQ(failureText(storeTextFile(noPath, kEveryPath)), "missing file path");
-    EXPECT_EQ(failureText(storeTextFile(storeCall(path("%FF.json"), {}), kEveryPath)),
-              "path is not a valid UTF-8");
+    EXPECT_EQ(failureText(store(noPath)), "missing file path");
+    EXPECT_EQ(failureText(store(storeCall(path("%FF.json"), {}))), "path is not a valid UTF-8");
     HostCall badBody = storeCall(path("a.json"), {});
     badBody.body = nlohmann::json{{"text", "x"}};
-    EXPECT_EQ(failureText(storeTextFile(badBody, kEveryPath)), "unexpected invoke body");
+    EXPECT_EQ(failureText(store(badBody)), "unexpected invoke body");
     badBody.body = nlohmann::json::array({1, 256});
-    EXPECT_EQ(failureText(storeTextFile(badBody, kEveryPath)), "unexpected invoke body");
+    EXPECT_EQ(failureText(store(badBody)), "unexpected invoke body");
 }
 
 TEST_F(FileServiceTest, StoreIntoAMissingFolderFailsToOpen) {
     const std::string target = path("missing/doc.json");
-    EXPECT_EQ(failureText(storeTextFile(storeCall(target, {'x'}), kEveryPath)),
+    EXPECT_EQ(failureText(store(storeCall(target, {'x'}))),
               "failed to open file at path: " + target + " with error: No such file or directory");
 }
 
@@ -228,7 +187,7 @@ TEST_F(FileServiceTest, AWriteThatFailsMidwayLeavesTheOldFileWhole) {
     struct rlimit limited = saved;
     limited.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const Answer answer = storeTextFile(storeCall(path("doc.json"), Bytes(8192, 'y')), kEveryPath);
+    const Answer answer = store(storeCall(path("doc.json"), Bytes(8192, 'y')));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -251,7 +210,7 @@ TEST_F(FileServiceTest, AWriteKilledMidwayLeavesNoFileBehind) {
         limited.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &limited);
         std::signal(SIGXFSZ, SIG_DFL);
-        storeTextFile(storeCall(path("doc.json"), Bytes(1 << 20, 'y')), kEveryPath);
+        store(storeCall(path("doc.json"), Bytes(1 << 20, 'y')));
         _exit(0);
     }
     int status = 0;
@@ -269,7 +228,7 @@ TEST_F(FileServiceTest, AWriteRemovesTheTemporariesOfKilledWritesButNotOfRunning
     const int running = open(path(".doc.json.tmp-ba9876543210").c_str(), O_RDONLY);
     ASSERT_GE(running, 0);
     ASSERT_EQ(flock(running, LOCK_EX), 0);
-    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'n', 'e', 'w'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("doc.json"), {'n', 'e', 'w'})).ok);
     close(running);
     EXPECT_EQ(contents(path("doc.json")), "new");
     EXPECT_FALSE(fs::exists(path(".doc.json.tmp-0123456789ab")));
@@ -283,7 +242,7 @@ TEST_F(FileServiceTest, StoreWritesTheLongestNameTheFolderAccepts) {
     ASSERT_EQ(name.size(), 250u);
     write(path(name), "old");
     ASSERT_EQ(contents(path(name)), "old") << "the file system takes a name this long";
-    const Answer answer = storeTextFile(storeCall(path(name), {'n', 'e', 'w'}), kEveryPath);
+    const Answer answer = store(storeCall(path(name), {'n', 'e', 'w'}));
     ASSERT_TRUE(answer.ok) << failureText(answer);
     EXPECT_EQ(contents(path(name)), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -291,7 +250,7 @@ TEST_F(FileServiceTest, StoreWritesTheLongestNameTheFolderAccepts) {
 
 TEST_F(FileServiceTest, StoreOnAFolderIsRefusedAndChangesNothing) {
     fs::create_directory(path("dir"));
-    EXPECT_EQ(failureText(storeTextFile(storeCall(path("dir"), {'x'}), kEveryPath)),
+    EXPECT_EQ(failureText(store(storeCall(path("dir"), {'x'}))),
               path("dir") + " is not a regular file");
     EXPECT_TRUE(fs::is_directory(path("dir")));
 }
@@ -338,7 +297,7 @@ TEST_P(SpecialFileTest, LoadStoreAndIdentityRefuseItAtOnce) {
     EXPECT_EQ(failureText(loadTextFile({{"path", special}}, kEveryPath)), refusal);
     EXPECT_EQ(failureText(queryFileIdentity({{"path", special}}, kEveryPath)), refusal);
     if (GetParam() != Special::Device) {
-        EXPECT_EQ(failureText(storeTextFile(storeCall(special, {'x'}), kEveryPath)), refusal);
+        EXPECT_EQ(failureText(store(storeCall(special, {'x'}))), refusal);
         struct stat info {};
         ASSERT_EQ(stat(special.c_str(), &info), 0);
         EXPECT_FALSE(S_ISREG(info.st_mode)) << "the special file is left as it was";
@@ -364,9 +323,9 @@ TEST_F(FileServiceTest, EveryOperationRefusesARelativePath) {
         EXPECT_EQ(failureText(loadTextFile(args, kEveryPath)), text);
         EXPECT_EQ(failureText(makeDirectory(args, kEveryPath)), text);
         EXPECT_EQ(failureText(queryFileIdentity(args, kEveryPath)), text);
-        HostCall store = storeCall("", {'x'});
-        store.headers["path"] = relative;
-        EXPECT_EQ(failureText(storeTextFile(store, kEveryPath)), text);
+        HostCall call = storeCall("", {'x'});
+        call.headers["path"] = relative;
+        EXPECT_EQ(failureText(store(call)), text);
     }
     EXPECT_FALSE(fs::exists("%zz")) << "nothing is written into the working folder";
 }
@@ -374,14 +333,14 @@ TEST_F(FileServiceTest, EveryOperationRefusesARelativePath) {
 TEST_F(FileServiceTest, StoreThroughADanglingLinkCreatesTheFileItNames) {
     fs::create_directory(path("real"));
     fs::create_symlink("real/doc.json", path("relative-link.json"));
-    ASSERT_TRUE(storeTextFile(storeCall(path("relative-link.json"), {'a'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("relative-link.json"), {'a'})).ok);
     EXPECT_TRUE(fs::is_symlink(path("relative-link.json")));
     EXPECT_EQ(contents(path("real/doc.json")), "a");
 
     fs::create_symlink(path("relative-link.json"), path("chain.json"));
     fs::create_symlink(path("elsewhere.json"), path("absolute-link.json"));
-    ASSERT_TRUE(storeTextFile(storeCall(path("chain.json"), {'b'}), kEveryPath).ok);
-    ASSERT_TRUE(storeTextFile(storeCall(path("absolute-link.json"), {'c'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("chain.json"), {'b'})).ok);
+    ASSERT_TRUE(store(storeCall(path("absolute-link.json"), {'c'})).ok);
     EXPECT_TRUE(fs::is_symlink(path("chain.json")));
     EXPECT_TRUE(fs::is_symlink(path("absolute-link.json")));
     EXPECT_EQ(contents(path("real/doc.json")), "b");
@@ -391,7 +350,7 @@ TEST_F(FileServiceTest, StoreThroughADanglingLinkCreatesTheFileItNames) {
 TEST_F(FileServiceTest, StoreRefusesALinkThatLeadsBackToItself) {
     fs::create_symlink(path("b.json"), path("a.json"));
     fs::create_symlink(path("a.json"), path("b.json"));
-    EXPECT_EQ(failureText(storeTextFile(storeCall(path("a.json"), {'x'}), kEveryPath)),
+    EXPECT_EQ(failureText(store(storeCall(path("a.json"), {'x'}))),
               "failed to open file at path: " + path("a.json") +
                   " with error: Too many levels of symbolic links");
     EXPECT_TRUE(fs::is_symlink(path("a.json")));
@@ -401,19 +360,114 @@ TEST_F(FileServiceTest, IdentityFollowsTheBytesAndIsNullForNothing) {
     const nlohmann::json args = {{"path", path("doc.json")}};
     const auto identity = [&] { return queryFileIdentity(args, kEveryPath).value; };
     EXPECT_EQ(std::get<nlohmann::json>(identity()), nullptr);
-    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'a'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("doc.json"), {'a'})).ok);
     const AnswerValue first = identity();
     EXPECT_EQ(std::get<std::string>(first),
               "1:ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
     // A touch, or the same bytes written again, is no change.
     ASSERT_EQ(utimes(path("doc.json").c_str(), nullptr), 0);
-    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'a'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("doc.json"), {'a'})).ok);
     EXPECT_EQ(identity(), first);
-    ASSERT_TRUE(storeTextFile(storeCall(path("doc.json"), {'b'}), kEveryPath).ok);
+    ASSERT_TRUE(store(storeCall(path("doc.json"), {'b'})).ok);
     EXPECT_NE(identity(), first);
     EXPECT_EQ(std::get<nlohmann::json>(
                   queryFileIdentity({{"path", path("none/doc.json")}}, kEveryPath).value),
               nullptr);
+}
+
+// Why a path cannot be used, for each way of failing that the system has: each operation
+// answers what is true of the path. Only a path under which nothing can be found is one that
+// does not exist; a loop of links or a folder that may not be searched may well hide a file.
+struct PathCase {
+    const char* name;
+    std::string (*make)(FileServiceTest& test);
+    const char* exists;
+    const char* load;      // the system's description in the open failure
+    const char* identity;  // "null", or the same description as the load
+};
+
+std::string missingFile(FileServiceTest& test) { return test.path("none.json"); }
+
+std::string fileUnderAFile(FileServiceTest& test) {
+    test.write(test.path("plain.json"), "{}");
+    return test.path("plain.json/doc.json");
+}
+
+std::string loopOfLinks(FileServiceTest& test) {
+    fs::create_symlink(test.path("b.json"), test.path("a.json"));
+    fs::create_symlink(test.path("a.json"), test.path("b.json"));
+    return test.path("a.json");
+}
+
+std::string folderWithoutSearch(FileServiceTest& test) {
+    fs::create_directory(test.path("locked"));
+    test.write(test.path("locked/doc.json"), "{}");
+    fs::permissions(test.path("locked"), fs::perms::owner_read | fs::perms::owner_write);
+    return test.path("locked/doc.json");
+}
+
+std::string nameTooLong(FileServiceTest& test) { return test.path(std::string(300, 'n')); }
+
+class PathReasonTest : public FileServiceTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PathReasonTest, EachOperationAnswersWhatIsTrueOfThePath) {
+    const PathCase& reason = GetParam();
+    const std::string target = reason.make(*this);
+    const std::optional<std::vector<std::string>> answers = withoutPrivileges([&] {
+        const nlohmann::json args = {{"path", target}};
+        return std::vector<std::string>{described(fileExists(args, kEveryPath)),
+                                        described(loadTextFile(args, kEveryPath)),
+                                        described(queryFileIdentity(args, kEveryPath))};
+    });
+    if (!answers) GTEST_SKIP() << "the test could not run as the user nobody, as root must here";
+    const std::string exists =
+        std::string(reason.exists) == "false"
+            ? "false"
+            : "failed: cannot tell whether a file exists at path: " + target +
+                  " with error: " + reason.exists;
+    const std::string opening =
+        "failed: failed to open file at path: " + target + " with error: " + reason.load;
+    EXPECT_EQ(*answers,
+              (std::vector<std::string>{
+                  exists, opening, std::string(reason.identity) == "null" ? "null" : opening}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileService, PathReasonTest,
+    ::testing::Values(
+        PathCase{"Missing", missingFile, "false", "No such file or directory", "null"},
+        PathCase{"UnderAFile", fileUnderAFile, "false", "Not a directory", "null"},
+        PathCase{"LoopOfLinks", loopOfLinks, "Too many levels of symbolic links",
+                 "Too many levels of symbolic links", "same"},
+        PathCase{"FolderWithoutSearch", folderWithoutSearch, "Permission denied",
+                 "Permission denied", "same"},
+        PathCase{"NameTooLong", nameTooLong, "File name too long", "File name too long", "same"}),
+    CaseName{});
+
+TEST_F(FileServiceTest, AWriteNamesTheTrueReasonOfAPathItCannotUse) {
+    const std::string hidden = folderWithoutSearch(*this);
+    const std::optional<std::vector<std::string>> answers =
+        withoutPrivileges([&] { return std::vector{described(store(storeCall(hidden, {'x'})))}; });
+    if (!answers) GTEST_SKIP() << "the test could not run as the user nobody, as root must here";
+    EXPECT_EQ(*answers, std::vector<std::string>{"failed: failed to open file at path: " + hidden +
+                                                 " with error: Permission denied"});
+}
+
+// The files are sparse: they take no room on the disk, and a read of theirs would take all of
+// memory and minutes.
+TEST_F(FileServiceTest, AFileLargerThanAReadTakesIsRefusedBeforeItIsRead) {
+    for (const std::uint64_t size : {kMostBytesRead + 1, std::uint64_t{32} << 30}) {
+        const std::string big = path("big.csv");
+        write(big, "");
+        ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(size)), 0);
+        const std::string shown = size == kMostBytesRead + 1 ? "1.0 GiB" : "32.0 GiB";
+        const std::string text = "failed to read file as text at path: " + big +
+                                 " with error: the file is " + shown + " (" + std::to_string(size) +
+                                 " bytes), larger than the 1 GiB (1073741824 bytes) that a "
+                                 "document or CSV file may be";
+        EXPECT_EQ(failureText(loadTextFile({{"path", big}}, kEveryPath)), text);
+        EXPECT_EQ(failureText(queryFileIdentity({{"path", big}}, kEveryPath)), text);
+    }
 }
 
 }  // namespace

@@ -281,18 +281,37 @@ describe('saveTimetable', () => {
     test('a file that cannot be inspected is not written over', async () => {
       await files.openTimetableFromPath('/plans/festival.json');
       makeUnsaved();
-      host.fail('queryFileIdentity', '/plans/festival.json is not a regular file');
+      host.fail('storeTextFile', '/plans/festival.json is not a regular file');
       expect(await files.saveTimetable()).toBe(false);
       expect(errors).toHaveBeenCalledWith(
         'Failed to save JSON:',
         '/plans/festival.json is not a regular file',
       );
-      expect(
-        host.calls.some(
-          (call) => call.args.path === '/plans/festival.json' && call.operation === 'storeTextFile',
-        ),
-      ).toBe(false);
+      expect(host.files.get('/plans/festival.json')).toEqual(FESTIVAL);
+      expect(store.hasUnsavedChanges()).toBe(true);
     });
+  });
+
+  // The check and the replace are one step in the host: the save hands it what the file held
+  // when this window opened or last saved it, and asks nothing of the file beforehand.
+  test('a Save hands the host the identity it last saw and keeps the one the host answers', async () => {
+    await files.openTimetableFromPath('/plans/festival.json');
+    const opened = `content:${new TextDecoder().decode(FESTIVAL)}`;
+    host.calls.length = 0;
+    makeUnsaved();
+    expect(await files.saveTimetable()).toBe(true);
+    const writes = host.calls.filter((call) => call.args.path === '/plans/festival.json');
+    expect(writes.map((call) => [call.operation, call.args.expectedIdentity])).toEqual([
+      ['storeTextFile', opened],
+    ]);
+    const firstSaved = fileText('/plans/festival.json');
+    store.addDay('Day 3');
+    host.calls.length = 0;
+    expect(await files.saveTimetable()).toBe(true);
+    const written = host.calls.filter((call) => call.args.path === '/plans/festival.json');
+    expect(written.map((call) => [call.operation, call.args.expectedIdentity])).toEqual([
+      ['storeTextFile', `content:${firstSaved}`],
+    ]);
   });
 
   test("this window's own quick saves never take each other for someone else's", async () => {

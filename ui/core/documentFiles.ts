@@ -11,8 +11,14 @@ import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { openDialogStart, rememberFolderOf, saveDialogPath } from './dialogFolders';
 import { documentProblem } from './documentCheck';
 import { reportFailure } from './failureNotice.svelte';
-import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
-import { fileNameOf, readJsonFile, writeJsonFile } from './fileIo';
+import {
+  CHANGED,
+  fileIdentityOf,
+  rememberFileIdentity,
+  writeJsonReplacing,
+  writeJsonUnlessChanged,
+} from './fileIdentity';
+import { fileNameOf, readJsonFile } from './fileIo';
 import { invokeHost, type FileFilter } from './hostClient';
 import {
   dayTabs,
@@ -227,16 +233,15 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
     failing = target;
     const replacementsBefore = replacements;
     const wrote = await oneSaveAtATime(async () => {
-      if (
-        !chosen &&
-        (await changedOnDisk(target)) &&
-        !(await confirm(fileChangedQuestion(target)))
-      ) {
-        return false;
+      let written = documentState();
+      let identity = chosen
+        ? await writeJsonReplacing(target, { version: 1, ...written })
+        : await writeJsonUnlessChanged(target, { version: 1, ...written });
+      if (identity === CHANGED) {
+        if (!(await confirm(fileChangedQuestion(target)))) return false;
+        written = documentState();
+        identity = await writeJsonReplacing(target, { version: 1, ...written });
       }
-      const written = documentState();
-      await writeJsonFile(target, { version: 1, ...written });
-      const identity = await fileIdentityOf(target).catch(() => null);
       if (replacements === replacementsBefore) {
         markSaved(target, written);
         rememberFileIdentity(target, identity);

@@ -3,7 +3,8 @@
  * of its bytes, as the host answers them), so that a save can tell whether another window or
  * another program wrote other bytes into the file since.
  */
-import { invokeHost } from './hostClient';
+import { writeJsonFile } from './fileIo';
+import { CHANGED_ON_DISK, errorText, invokeHost } from './hostClient';
 
 let known: { path: string; identity: string } | null = null;
 
@@ -22,13 +23,32 @@ export function rememberFileIdentity(path: string, identity: string | null): voi
   known = identity === null ? null : { path, identity };
 }
 
+/** What `writeJsonUnlessChanged` answers when the file holds someone else's bytes. */
+export const CHANGED = Symbol('changed on disk');
+
 /**
- * True when the file at the path is no longer the one this window last read or wrote. A file
- * this window knows nothing of, or one that is gone, holds nobody's work that a write would
- * replace.
+ * Writes the value as a JSON file and answers the identity the file has then. A file that this
+ * window read or wrote is replaced only while it still holds what this window last found there
+ * (or nothing, as a file that is gone holds nobody's work): the host compares and replaces in
+ * one step that no other window's write can come between, and when the file holds other bytes
+ * it writes nothing and this answers `CHANGED`. A file this window knows nothing of is written
+ * as it stands.
  */
-export async function changedOnDisk(path: string): Promise<boolean> {
-  if (known?.path !== path) return false;
-  const identity = await fileIdentityOf(path);
-  return identity !== null && identity !== known.identity;
+export async function writeJsonUnlessChanged(
+  path: string,
+  value: unknown,
+): Promise<string | null | typeof CHANGED> {
+  if (known?.path !== path) return writeJsonReplacing(path, value);
+  try {
+    return await writeJsonFile(path, value, known.identity);
+  } catch (error) {
+    if (errorText(error).startsWith(CHANGED_ON_DISK)) return CHANGED;
+    throw error;
+  }
+}
+
+/** Writes the value as a JSON file over whatever it holds; answers the identity it has then. */
+export async function writeJsonReplacing(path: string, value: unknown): Promise<string | null> {
+  await writeJsonFile(path, value);
+  return fileIdentityOf(path).catch(() => null);
 }

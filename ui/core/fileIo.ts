@@ -179,16 +179,25 @@ function encodeForWrite(text: string): { bytes: Uint8Array; release: () => void 
   return { bytes, release: () => keep(bytes) };
 }
 
-/** Replaces a file's whole content by the text, created when missing. */
-export function writeTextFile(path: string, text: string): Promise<void> {
+/**
+ * Replaces a file's whole content by the text, created when missing. With `expectedIdentity`
+ * the host writes only while the file holds that identity, and answers the identity it wrote
+ * (see `storeTextFile`); without it, the answer is null.
+ */
+function storeText(path: string, text: string, expectedIdentity?: string): Promise<string | null> {
   return inPathOrder(path, async () => {
     const { bytes, release } = encodeForWrite(text);
     try {
-      await invokeHost('storeTextFile', { path, bytes });
+      return await invokeHost('storeTextFile', { path, bytes, expectedIdentity });
     } finally {
       release();
     }
   });
+}
+
+/** Replaces a file's whole content by the text, created when missing. */
+export async function writeTextFile(path: string, text: string): Promise<void> {
+  await storeText(path, text);
 }
 
 /**
@@ -199,7 +208,14 @@ export async function readJsonFile(path: string, kind: 'settings' | 'document'):
   return parseJsonText(await readTextFile(path, kind));
 }
 
-/** Writes a value in the file form of `serializeJson`, taken at the moment of the call. */
-export function writeJsonFile(path: string, value: unknown): Promise<void> {
-  return writeTextFile(path, serializeJson(value));
+/**
+ * Writes a value in the file form of `serializeJson`, taken at the moment of the call; with
+ * `expectedIdentity`, as `storeText` tells.
+ */
+export function writeJsonFile(
+  path: string,
+  value: unknown,
+  expectedIdentity?: string,
+): Promise<string | null> {
+  return storeText(path, serializeJson(value), expectedIdentity);
 }

@@ -30,7 +30,15 @@ export interface HostOperations {
   fileExists: { args: { path: string }; result: boolean };
   makeDirectory: { args: { path: string; options: { recursive: boolean } }; result: void };
   loadTextFile: { args: { path: string }; result: Uint8Array };
-  storeTextFile: { args: { path: string; bytes: Uint8Array }; result: void };
+  /**
+   * With `expectedIdentity`, the host replaces the file only while it holds that identity (or
+   * nothing) and answers the identity of what it wrote; otherwise it refuses with a text that
+   * starts with `CHANGED_ON_DISK`. Without it, the write replaces whatever is there.
+   */
+  storeTextFile: {
+    args: { path: string; bytes: Uint8Array; expectedIdentity?: string };
+    result: string | null;
+  };
   /** What the file at the path holds (its size and a digest of its bytes); null for nothing. */
   queryFileIdentity: { args: { path: string }; result: string | null };
   resolveAppDataDirectory: { args: { directory: number }; result: string };
@@ -132,6 +140,9 @@ export function hostOperationName(operation: HostOperation): string {
   return `${SERVICE_PREFIX}${SERVICE_OF[operation]}${OPERATION_SEPARATOR}${operation}`;
 }
 
+/** How the host's refusal of a write whose file no longer holds the expected identity begins. */
+export const CHANGED_ON_DISK = 'file changed on disk: ';
+
 /** The `directory` code of `resolveAppDataDirectory` for the per-user application-data folder. */
 export const APP_DATA_DIRECTORY = 1;
 
@@ -189,9 +200,10 @@ export async function invokeHost<N extends HostOperation>(
 ): Promise<HostResult<N>> {
   const name = hostOperationName(operation);
   if (operation === 'storeTextFile') {
-    const { path, bytes } = args as HostArgs<'storeTextFile'>;
-    await bridge().invokeHost(name, bytes, { headers: { path: encodeURIComponent(path) } });
-    return undefined as HostResult<N>;
+    const { path, bytes, expectedIdentity } = args as HostArgs<'storeTextFile'>;
+    const headers: Record<string, string> = { path: encodeURIComponent(path) };
+    if (expectedIdentity !== undefined) headers['expected-identity'] = expectedIdentity;
+    return (await bridge().invokeHost(name, bytes, { headers })) as HostResult<N>;
   }
   const answer = await bridge().invokeHost(name, args as Record<string, unknown>);
   if (operation === 'loadTextFile') return bytesFromAnswer(answer) as HostResult<N>;

@@ -164,7 +164,7 @@
       channelKey,
       success,
       failure,
-      operation,
+      encodeURIComponent(operation),
       headerText,
       JSON.stringify(args ?? {}),
     ];

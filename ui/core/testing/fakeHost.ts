@@ -3,6 +3,7 @@
  * path and dialog operations from memory and records every call it receives.
  */
 import {
+  CHANGED_ON_DISK,
   HOST_OPERATIONS,
   hostOperationName,
   type HostBody,
@@ -42,6 +43,12 @@ export interface FakeHost {
 const FULL_NAMES = new Map(
   HOST_OPERATIONS.map((operation) => [hostOperationName(operation), operation]),
 );
+
+// Stands for the size and digest: a file written with other bytes, by this page or by a test
+// playing another program, holds something else.
+function identityOf(bytes: Uint8Array | undefined): string | null {
+  return bytes ? `content:${new TextDecoder().decode(bytes)}` : null;
+}
 
 function parentOf(path: string): string {
   return path.slice(0, Math.max(path.lastIndexOf('/'), 0));
@@ -108,18 +115,21 @@ export function installFakeHost(): FakeHost {
         if (!bytes) throw `failed to open file at path: ${path} with error: No such file`;
         return bytes.slice();
       }
-      case 'storeTextFile':
+      case 'storeTextFile': {
         if (!host.directories.has(parentOf(path))) {
           throw `failed to open file at path: ${path} with error: No such directory`;
         }
-        host.files.set(path, (args.bytes as Uint8Array).slice());
-        return null;
-      case 'queryFileIdentity': {
-        // Stands for the size and digest: a file written with other bytes, by this page or by
-        // a test playing another program, holds something else.
-        const bytes = host.files.get(path);
-        return bytes ? `content:${new TextDecoder().decode(bytes)}` : null;
+        const expected = args.expectedIdentity;
+        const current = identityOf(host.files.get(path));
+        if (expected !== undefined && current !== null && current !== expected) {
+          throw `${CHANGED_ON_DISK}${path} holds other bytes than the page last read or wrote there; nothing was written`;
+        }
+        const bytes = (args.bytes as Uint8Array).slice();
+        host.files.set(path, bytes);
+        return expected === undefined ? null : identityOf(bytes);
       }
+      case 'queryFileIdentity':
+        return identityOf(host.files.get(path));
       case 'resolveAppDataDirectory':
         return host.appDataDirectory;
       case 'claimRecoveryCopy':
@@ -166,7 +176,13 @@ export function installFakeHost(): FakeHost {
       if (!operation) throw `${name} not found`;
       const args: Record<string, unknown> =
         body instanceof Uint8Array
-          ? { path: decodeURIComponent(options?.headers?.path ?? ''), bytes: body }
+          ? {
+              path: decodeURIComponent(options?.headers?.path ?? ''),
+              bytes: body,
+              ...(options?.headers?.['expected-identity'] !== undefined
+                ? { expectedIdentity: options.headers['expected-identity'] }
+                : {}),
+            }
           : { ...body };
       host.calls.push({ operation, args });
       const oneFailure = oneFailures.get(operation);

@@ -1,0 +1,170 @@
+// Saves that must not lose work, in the real program: two windows that save one document at
+// the same moment, over the channel and with Ctrl+S, and files far larger than any timetable,
+// which are refused before they are read instead of taking the program down.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, readFile, rm, truncate, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startProgram } from './harness.mjs';
+import {
+  KEY,
+  addTrack,
+  answer,
+  chord,
+  listRecent,
+  openRecent,
+  plannerDataHome,
+  question,
+  startPlanner,
+  stopPlanner,
+  until,
+  waitForTitle,
+  windowTitle,
+} from './planner.mjs';
+
+const CHANGED_ON_DISK = 'file changed on disk: ';
+
+const bytesOf = (text) => new TextEncoder().encode(text);
+
+/** A write of `text` that holds only while the file holds `identity`. */
+const storeExpecting = (app, path, text, identity) =>
+  app.invoke('host:fileService.storeTextFile', bytesOf(text), {
+    headers: { path: encodeURIComponent(path), 'expected-identity': identity },
+  });
+
+test(
+  'two programs that write one file at once, each expecting what it held: one write goes through',
+  {
+    timeout: 180000,
+  },
+  async () => {
+    const folder = await mkdtemp(join(tmpdir(), 'dayloom-race-'));
+    const path = join(folder, 'plan.json');
+    await writeFile(path, 'round 0');
+    const programs = [await startProgram(), await startProgram()];
+    try {
+      for (let round = 1; round <= 40; round++) {
+        const before = await programs[0].invoke('host:fileService.queryFileIdentity', { path });
+        assert.equal(before.ok, true);
+        const texts = programs.map((_, index) => `round ${round} by ${index}`);
+        const answers = await Promise.all(
+          programs.map((app, index) => storeExpecting(app, path, texts[index], before.value)),
+        );
+        const through = answers.flatMap((outcome, index) => (outcome.ok ? [index] : []));
+        assert.equal(through.length, 1, `round ${round}: ${JSON.stringify(answers)}`);
+        const refused = answers[1 - through[0]];
+        assert.ok(refused.error.startsWith(CHANGED_ON_DISK + path), refused.error);
+        assert.equal(await readFile(path, 'utf8'), texts[through[0]]);
+        // The write answers the identity of what it wrote, as the file's own is then.
+        assert.deepEqual(await programs[0].invoke('host:fileService.queryFileIdentity', { path }), {
+          ok: true,
+          value: answers[through[0]].value,
+        });
+      }
+    } finally {
+      await Promise.all(programs.map((app) => app.stop()));
+      await rm(folder, { recursive: true, force: true });
+    }
+  },
+);
+
+/** What a window did with its Ctrl+S: saved, or asked before it replaced the file. */
+const outcomeOf = (app, title) =>
+  until(async () => {
+    if ((await question(app)) === 'File Changed on Disk') return 'asked';
+    return (await windowTitle(app)) === title && 'saved';
+  }, 'the save to end or ask');
+
+test(
+  'Ctrl+S in two windows of one document at once: one saves, the other asks first',
+  {
+    timeout: 300000,
+  },
+  async () => {
+    const folder = await mkdtemp(join(tmpdir(), 'dayloom-race-'));
+    const path = join(folder, 'plan.json');
+    await writeFile(
+      path,
+      JSON.stringify({ version: 1, tracks: [{ id: 'stage-a', name: 'Stage A', order: 0 }] }),
+    );
+    const windows = [];
+    try {
+      for (const name of ['A', 'B']) {
+        const dataHome = await plannerDataHome();
+        await listRecent(dataHome, [path]);
+        const app = await startPlanner({ dataHome });
+        app.name = name;
+        await openRecent(app, 'plan.json');
+        await waitForTitle(app, 'plan.json - DAYLOOM');
+        windows.push(app);
+      }
+      for (let round = 1; round <= 4; round++) {
+        for (const app of windows) {
+          await addTrack(app, `${app.name}${round}`);
+          await waitForTitle(app, '* plan.json - DAYLOOM');
+        }
+        await Promise.all(windows.map((app) => chord(app, KEY.control, 's')));
+        const outcomes = await Promise.all(
+          windows.map((app) => outcomeOf(app, 'plan.json - DAYLOOM')),
+        );
+        // Never both: the second write would have replaced the first one's work unasked.
+        assert.deepEqual([...outcomes].sort(), ['asked', 'saved'], `round ${round}`);
+        const saver = windows[outcomes.indexOf('saved')];
+        const asker = windows[outcomes.indexOf('asked')];
+        const tracks = () =>
+          readFile(path, 'utf8').then((text) => JSON.parse(text).tracks.map((t) => t.name));
+        assert.ok((await tracks()).includes(`${saver.name}${round}`), `round ${round}`);
+
+        // Overwriting is the user's word, and the file then holds the asking window's work.
+        await answer(asker, 'Overwrite');
+        await waitForTitle(asker, 'plan.json - DAYLOOM');
+        assert.ok((await tracks()).includes(`${asker.name}${round}`), `round ${round}`);
+        assert.ok(!(await tracks()).includes(`${saver.name}${round}`), `round ${round}`);
+      }
+    } finally {
+      for (const app of windows) await stopPlanner(app);
+      await rm(folder, { recursive: true, force: true });
+    }
+  },
+);
+
+test(
+  'a document or CSV file far larger than memory is refused at once, and the program goes on',
+  {
+    timeout: 120000,
+  },
+  async () => {
+    const dataHome = await plannerDataHome();
+    const huge = join(dataHome, 'huge.json');
+    const csv = join(dataHome, 'huge.csv');
+    // Sparse files: they take no room on the disk.
+    await writeFile(huge, '');
+    await truncate(huge, 32 * 2 ** 30);
+    await writeFile(csv, '');
+    await truncate(csv, 64 * 2 ** 30);
+    await listRecent(dataHome, [huge]);
+    const app = await startPlanner({ dataHome });
+    try {
+      const tooLarge = (file, shown, bytes) => ({
+        ok: false,
+        error: `failed to read file as text at path: ${file} with error: the file is ${shown} (${bytes} bytes), larger than the 1 GiB (1073741824 bytes) that a document or CSV file may be`,
+      });
+      assert.deepEqual(
+        await app.invoke('host:fileService.loadTextFile', { path: csv }),
+        tooLarge(csv, '64.0 GiB', 64 * 2 ** 30),
+      );
+      assert.deepEqual(
+        await app.invoke('host:fileService.queryFileIdentity', { path: huge }),
+        tooLarge(huge, '32.0 GiB', 32 * 2 ** 30),
+      );
+
+      await openRecent(app, 'huge.json');
+      await addTrack(app, 'Still here');
+      await waitForTitle(app, '* Untitled - DAYLOOM');
+    } finally {
+      await stopPlanner(app);
+    }
+  },
+);
