@@ -120,28 +120,12 @@ describe('the reader', () => {
   });
 
   test.each([
-    [
-      'a semicolon',
-      'sep=;\r\nday;title\r\nDay 1;Talk, live',
-      [{ day: 'Day 1', title: 'Talk, live' }],
-    ],
-    [
-      'a comma after a byte-order mark',
-      '\ufeffsep=,\nday,title\nDay 1,Talk;x',
-      [{ day: 'Day 1', title: 'Talk;x' }],
-    ],
-    [
-      'a colon, which is no guessed delimiter',
-      'sep=:\rday:title\rDay 1:Talk',
-      [{ day: 'Day 1', title: 'Talk' }],
-    ],
-    [
-      'a tab in a mixed file',
-      'sep=\t\r\nday\ttitle\nDay 1\t"a\r\nb"\r',
-      [{ day: 'Day 1', title: 'a\r\nb' }],
-    ],
-  ])('a first line "sep=" names %s as the delimiter and is no header', (_, text, rows) => {
-    expect(parseCsv(text)).toEqual(rows);
+    ['a semicolon', 'sep=;\r\nday;title\r\nDay 1;Talk, live', 'Talk, live'],
+    ['a comma after a byte-order mark', '\ufeffsep=,\nday,title\nDay 1,Talk;x', 'Talk;x'],
+    ['a colon, which is no guessed delimiter', 'sep=:\rday:title\rDay 1:Talk', 'Talk'],
+    ['a tab in a mixed file', 'sep=\t\r\nday\ttitle\nDay 1\t"a\r\nb"\r', 'a\r\nb'],
+  ])('a first line "sep=" names %s as the delimiter and is no header', (_, text, title) => {
+    expect(parseCsv(text)).toEqual([{ day: 'Day 1', title }]);
     expect(problems()).toEqual([]);
   });
 

@@ -69,8 +69,9 @@ function spreadsheetText(bytes: Uint8Array): DecodedText {
   if (startsWith(bytes, 0xfe, 0xff)) {
     return { text: new TextDecoder('utf-16be').decode(bytes), encoding: 'UTF-16BE' };
   }
-  if (startsWith(bytes, 0xef, 0xbb, 0xbf))
+  if (startsWith(bytes, 0xef, 0xbb, 0xbf)) {
     return { text: utf8Decoder.decode(bytes), encoding: 'UTF-8' };
+  }
   const text = strictUtf8(bytes);
   if (text !== null) return { text, encoding: 'UTF-8' };
   return { text: windows1252(bytes), encoding: 'Windows-1252' };
