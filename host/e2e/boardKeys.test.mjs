@@ -1,7 +1,7 @@
 // The board and the block editor from the keyboard and on a wide board, in the real window with
 // real key, pointer and wheel input: times typed the way people type them, blocks opened by
-// Enter and Space with the focus coming back, a move abandoned by Escape, and the hours and
-// track names staying in view while a board of thirty tracks scrolls.
+// Enter and Space with the focus coming back without moving the board, a move abandoned by
+// Escape, and the hours and track names staying in view while a board of thirty tracks scrolls.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -161,6 +161,45 @@ test('Enter and Space open a focused block, Space scrolls nothing, and the focus
       async () => (await focusedTitle(app)) === 'Keyboard',
       'the focus back after Cancel',
     );
+  });
+});
+
+test('a block saved from a sweep, or an editor left by Cancel, leaves the board where it was', async () => {
+  await withPlanner(async (app) => {
+    const before = await scrollOf(app);
+    for (const [hour, leave] of [
+      [15, 'save'],
+      [17, 'cancel'],
+    ]) {
+      const from = await trackPoint(app, 0, hour * 60 + 2);
+      await pointer(
+        app,
+        moveTo(from.x, from.y),
+        press(),
+        ...glide(from, { x: from.x, y: from.y + 60 }),
+        release(),
+      );
+      await editorReady(app);
+      if (leave === 'save') {
+        await typeText(app, 'Swept');
+        await chord(app, KEY.enter);
+        await until(
+          async () => (await blockTitled(app, 'Swept')) && !(await editorOpen(app)),
+          'the swept block saved',
+        );
+      } else {
+        // Escape leaves the editor open; Cancel closes it.
+        await chord(app, KEY.escape);
+        await framesDrawn(app);
+        assert.equal(await editorOpen(app), true);
+        await clickOn(app, '.btn-cancel');
+        await until(async () => !(await editorOpen(app)), 'the editor to close');
+      }
+      // The focus is back on the track area that the sweep pressed, and nothing scrolled to it.
+      await focusIn(app, '.track-area');
+      await framesDrawn(app);
+      assert.deepEqual(await scrollOf(app), before, `after ${leave}`);
+    }
   });
 });
 

@@ -304,19 +304,28 @@ describe('BlockEditorPanel times as typed', () => {
 });
 
 describe('BlockEditorPanel focus', () => {
-  test('the control focused when the panel opened takes the focus back when it hides', async () => {
-    const opener = document.createElement('button');
-    document.body.append(opener);
-    opener.focus();
-    const { rerender, onClose } = mount({ open: false, block: stored });
-    await rerender({ open: true });
-    field('Title').focus();
-    await fireEvent.click(screen.getByText('Cancel'));
-    expect(onClose).toHaveBeenCalledOnce();
-    expect(document.activeElement).toBe(opener);
-    opener.remove();
-  });
+  // A track area, the opener of a new block, is taller than the board's scroll area: a focus
+  // that scrolled to it would move the board.
+  test.each(['Cancel', 'Save'])(
+    'the control focused when the panel opened takes the focus back at %s, scrolling nothing',
+    async (button) => {
+      const opener = document.createElement('button');
+      document.body.append(opener);
+      opener.focus();
+      const { rerender, onClose, onSave } = mount({ open: false, block: stored });
+      await rerender({ open: true });
+      field('Title').focus();
+      const focus = vi.spyOn(opener, 'focus');
+      await fireEvent.click(screen.getByText(button));
+      expect(button === 'Save' ? onSave : onClose).toHaveBeenCalledOnce();
+      expect(document.activeElement).toBe(opener);
+      expect(focus).toHaveBeenCalledExactlyOnceWith({ preventScroll: true });
+      opener.remove();
+    },
+  );
 
+  // The engine ignores a focus() on an element out of the page, so the one sign of the opener
+  // not being left alone is the call.
   test('an opener that is gone when the panel hides is left alone', async () => {
     const opener = document.createElement('button');
     document.body.append(opener);
@@ -324,7 +333,9 @@ describe('BlockEditorPanel focus', () => {
     const { rerender } = mount({ open: false, block: stored });
     await rerender({ open: true });
     opener.remove();
+    const focus = vi.spyOn(opener, 'focus');
     await fireEvent.click(screen.getByText('Save'));
+    expect(focus).not.toHaveBeenCalled();
     expect(document.activeElement).not.toBe(opener);
   });
 });

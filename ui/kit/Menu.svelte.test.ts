@@ -1,5 +1,5 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import MenuBar from './testing/MenuBar.svelte';
 import { entry, menuButtons, openMenus, openSubmenu } from './testing/menuQueries';
 
@@ -116,13 +116,19 @@ describe('Menu: opening and closing the menus', () => {
     await waitFor(() => expect(document.activeElement?.textContent?.trim()).toBe('a.json'));
     await fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
     expect(document.activeElement).toBe(entry('Clear Recent'));
+    const entryFocus = vi.spyOn(entry('Open Recent'), 'focus');
     await fireEvent.keyDown(document.activeElement!, { key: 'ArrowLeft' });
     expect(document.activeElement).toBe(entry('Open Recent'));
     await waitFor(() => expect(container.querySelector('.submenu')).toBeNull());
 
+    const buttonFocus = vi.spyOn(fileButton, 'focus');
     await fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     expect(openMenus(container)).toBe(0);
     expect(document.activeElement).toBe(fileButton);
+    // The focus goes back without scrolling anything to the control.
+    for (const focus of [entryFocus, buttonFocus]) {
+      expect(focus).toHaveBeenCalledExactlyOnceWith({ preventScroll: true });
+    }
 
     // Tab leaves the menu and closes it.
     await fireEvent.keyDown(fileButton, { key: 'ArrowDown' });

@@ -178,9 +178,12 @@ describe('Select', () => {
     await waitFor(() => expect(focusedLabel()).toBe('Planned'));
     const seen = vi.fn();
     window.addEventListener('keydown', seen);
+    const focus = vi.spyOn(trigger(container), 'focus');
     await fireEvent.keyDown(document.activeElement as Element, { key: 'Escape' });
     expect(container.querySelector('.select-content')).toBeNull();
     expect(document.activeElement).toBe(trigger(container));
+    // The focus goes back without scrolling the panel or the board to the trigger.
+    expect(focus).toHaveBeenCalledExactlyOnceWith({ preventScroll: true });
     expect(seen).not.toHaveBeenCalled();
 
     await fireEvent.keyDown(trigger(container), { key: 'Escape' });
