@@ -140,8 +140,11 @@ describe('BlockEditorPanel', () => {
     'Enter in %s saves and its default is prevented; Shift+Enter does nothing',
     async (label) => {
       const { onSave } = mount({ block: stored });
+      await type(label, '1330');
       expect(await fireEvent.keyDown(field(label), { key: 'Enter', shiftKey: true })).toBe(true);
       expect(onSave).not.toHaveBeenCalled();
+      // Not even a time field reads its text.
+      expect(field(label).value).toBe('1330');
       expect(await fireEvent.keyDown(field(label), { key: 'Enter' })).toBe(false);
       expect(onSave).toHaveBeenCalledOnce();
     },
