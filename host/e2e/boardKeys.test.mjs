@@ -1,8 +1,8 @@
 // The board and the block editor from the keyboard and on a wide board, in the real window with
 // real key, pointer and wheel input: times typed the way people type them, blocks opened by
-// Enter and Space with the focus coming back without moving the board, an Enter that answers a
-// question left to the question, a move abandoned by Escape, and the hours and track names
-// staying in view while a board of thirty tracks scrolls.
+// Enter and Space with the focus coming back without moving the board, the status chosen by
+// keys, an Enter that answers a question left to the question, a move abandoned by Escape, and
+// the hours and track names staying in view while a board of thirty tracks scrolls.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -204,6 +204,27 @@ test('a block saved from a sweep, or an editor left by Cancel, leaves the board 
       await framesDrawn(app);
       assert.deepEqual(await scrollOf(app), before, `after ${leave}`);
     }
+  });
+});
+
+test('the status list opened by Enter: Down, Down and Enter choose the status two after the current one', async () => {
+  await withPlanner(async (app) => {
+    await addBlock(app, 0, 14 * 60, 'Status');
+    const block = await blockTitled(app, 'Status');
+    await clickAt(app, block.box.cx, block.box.cy);
+    await editorReady(app);
+    await tabTo(app, '.side-panel .select-trigger');
+    assert.equal(await text(app, '.side-panel .select-value'), 'Planned');
+    await chord(app, KEY.enter);
+    await until(() => exists(app, '.side-panel .select-content'), 'the status list');
+    await chord(app, KEY.arrowDown);
+    await chord(app, KEY.arrowDown);
+    await chord(app, KEY.enter);
+    await until(
+      async () => !(await exists(app, '.side-panel .select-content')),
+      'the status list to close',
+    );
+    assert.equal(await text(app, '.side-panel .select-value'), 'Confirmed');
   });
 });
 
