@@ -32,6 +32,7 @@ import {
 import { navigateTo } from '$frame/navigation';
 import { ANIMATE_AFTER_INPUT_MS } from '$kit/animateWhileInUse';
 import { entry, menuButtons, openMenus, openSubmenu } from '$kit/testing/menuQueries';
+import { describeMenuRules } from '$kit/testing/menuRules';
 import Toolbar from './Toolbar.svelte';
 
 vi.mock('$frame/navigation', () => ({ navigateTo: vi.fn(() => Promise.resolve()) }));
@@ -349,8 +350,10 @@ describe('Toolbar: recent documents', () => {
   });
 });
 
-// How the menus open and close by pointer and key is the kit menu's (kit/Menu.svelte.test.ts);
-// the toolbar gives them the confirmation question's claim on Escape.
+describeMenuRules('Toolbar', () => render(Toolbar).container);
+
+// How the menus answer the keys is the kit menu's (kit/Menu.svelte.test.ts); the toolbar gives
+// them the confirmation question's claim on Escape.
 describe('Toolbar: the menus and the question', () => {
   test('Escape leaves the menus to the question that an entry asks', async () => {
     await addRecentProject('/plans/a.json');
