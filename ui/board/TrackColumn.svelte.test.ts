@@ -304,11 +304,14 @@ describe('TrackColumn derivations', () => {
     const { area, rerender } = mount({ blocks }, TrackColumnInBoard);
     const sorts = vi.mocked(sortByStart);
     sorts.mockClear();
-    // What another track's change hands every column: new regions, ids and layouts.
+    // What a gesture or an edit in another track hands every column: that block's ids, with
+    // this column's own list as it was.
     await rerender({
-      overlaps: [{ trackId: 't2', startMinutes: 600, endMinutes: 660, blockIds: ['x', 'y'] }],
-      overlappingBlockIds: new Set(['x', 'y']),
-      blockLayouts: new Map(),
+      blocks,
+      draggingBlockId: 'x',
+      draggingBlockHasMoved: true,
+      resizingBlockId: 'y',
+      editingBlockId: 'z',
     });
     await fireEvent.mouseEnter(area);
     for (const y of [300, 310, 320, 500]) await fireEvent.mouseMove(area, { clientY: y });

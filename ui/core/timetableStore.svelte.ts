@@ -249,11 +249,12 @@ function touchedSince(savedLists: SavedDocument['lists']): ByDayAndTrack<true> {
   return differing;
 }
 
+// Nothing is saved until the start-up at the end of this module takes its document as saved.
 let saved: SavedDocument = {
-  config,
-  tracks,
-  days,
-  currentDay,
+  config: DEFAULT_CONFIG,
+  tracks: [],
+  days: [],
+  currentDay: '',
   blocks: NO_BLOCKS,
   lists: byDayAndTrack(),
 };
