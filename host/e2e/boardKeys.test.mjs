@@ -1,10 +1,12 @@
 // The board and the block editor from the keyboard and on a wide board, in the real window with
 // real key, pointer and wheel input: times typed the way people type them, blocks opened by
-// Enter and Space with the focus coming back, a move abandoned by Escape, and the hours and
-// track names staying in view while a board of thirty tracks scrolls.
+// Enter and Space with the focus coming back without moving the board, the status chosen by
+// keys, an Enter that answers a question left to the question, a move abandoned by Escape, and
+// the hours and track names staying in view while a board of thirty tracks scrolls.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile, writeFile } from 'node:fs/promises';
 import {
   KEY,
   addBlock,
@@ -23,6 +25,7 @@ import {
   moveTo,
   pointer,
   press,
+  question,
   release,
   replaceText,
   startWithDocument,
@@ -31,6 +34,7 @@ import {
   trackPoint,
   typeText,
   until,
+  waitForTitle,
   wheelAt,
   withPlanner,
 } from './planner.mjs';
@@ -162,6 +166,113 @@ test('Enter and Space open a focused block, Space scrolls nothing, and the focus
       'the focus back after Cancel',
     );
   });
+});
+
+test('a block saved from a sweep, or an editor left by Cancel, leaves the board where it was', async () => {
+  await withPlanner(async (app) => {
+    const before = await scrollOf(app);
+    for (const [hour, leave] of [
+      [15, 'save'],
+      [17, 'cancel'],
+    ]) {
+      const from = await trackPoint(app, 0, hour * 60 + 2);
+      await pointer(
+        app,
+        moveTo(from.x, from.y),
+        press(),
+        ...glide(from, { x: from.x, y: from.y + 60 }),
+        release(),
+      );
+      await editorReady(app);
+      if (leave === 'save') {
+        await typeText(app, 'Swept');
+        await chord(app, KEY.enter);
+        await until(
+          async () => (await blockTitled(app, 'Swept')) && !(await editorOpen(app)),
+          'the swept block saved',
+        );
+      } else {
+        // Escape leaves the editor open; Cancel closes it.
+        await chord(app, KEY.escape);
+        await framesDrawn(app);
+        assert.equal(await editorOpen(app), true);
+        await clickOn(app, '.btn-cancel');
+        await until(async () => !(await editorOpen(app)), 'the editor to close');
+      }
+      // The focus is back on the track area that the sweep pressed, and nothing scrolled to it.
+      await focusIn(app, '.track-area');
+      await framesDrawn(app);
+      assert.deepEqual(await scrollOf(app), before, `after ${leave}`);
+    }
+  });
+});
+
+test('the status list opened by Enter: Down, Down and Enter choose the status two after the current one', async () => {
+  await withPlanner(async (app) => {
+    await addBlock(app, 0, 14 * 60, 'Status');
+    const block = await blockTitled(app, 'Status');
+    await clickAt(app, block.box.cx, block.box.cy);
+    await editorReady(app);
+    await tabTo(app, '.side-panel .select-trigger');
+    assert.equal(await text(app, '.side-panel .select-value'), 'Planned');
+    await chord(app, KEY.enter);
+    await until(() => exists(app, '.side-panel .select-content'), 'the status list');
+    await chord(app, KEY.arrowDown);
+    await chord(app, KEY.arrowDown);
+    await chord(app, KEY.enter);
+    await until(
+      async () => !(await exists(app, '.side-panel .select-content')),
+      'the status list to close',
+    );
+    assert.equal(await text(app, '.side-panel .select-value'), 'Confirmed');
+  });
+});
+
+test('Enter that answers the save question leaves the focused block closed', async () => {
+  const { app, path } = await startWithDocument('keys.json', {
+    version: 1,
+    config: { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 },
+    tracks: [{ id: 't', name: 'Hall', order: 0 }],
+    blocks: [
+      {
+        id: 'b',
+        trackId: 't',
+        title: 'Focused',
+        startMinutes: 840,
+        endMinutes: 900,
+        status: 'planned',
+        day: 'Day 1',
+      },
+    ],
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  });
+  try {
+    await until(() => blockTitled(app, 'Focused'), 'the block drawn');
+    await clickOn(app, '.zoom-btn[aria-label="Zoom in"]');
+    await waitForTitle(app, '* keys.json - DAYLOOM');
+    await tabTo(app, '.time-block');
+    assert.equal(await focusedTitle(app), 'Focused');
+
+    // Another program writes the file meanwhile.
+    const theirs = JSON.parse(await readFile(path, 'utf8'));
+    theirs.tracks[0].name = 'Their Hall';
+    await writeFile(path, JSON.stringify(theirs, null, 2));
+
+    await chord(app, KEY.control, 's');
+    await until(
+      async () => (await question(app)) === 'File Changed on Disk',
+      'the question "File Changed on Disk"',
+    );
+    await chord(app, KEY.enter);
+    await waitForTitle(app, 'keys.json - DAYLOOM');
+    await framesDrawn(app);
+    assert.equal(await editorOpen(app), false);
+    assert.equal(await focusedTitle(app), 'Focused');
+    assert.equal(JSON.parse(await readFile(path, 'utf8')).config.pixelsPerHour, 100);
+  } finally {
+    await stopPlanner(app);
+  }
 });
 
 test('a move abandoned by Escape leaves the block, and the release long after opens nothing', async () => {

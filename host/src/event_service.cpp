@@ -1,4 +1,5 @@
-// The event service: page listeners of the window's resize notification.
+// The event service: the page's listeners of the window's notifications, its resize and its
+// close request. The resize notice goes out from here; the close notice from close_request.cpp.
 #include <algorithm>
 
 #include "dayloom/context/operation_names.hpp"

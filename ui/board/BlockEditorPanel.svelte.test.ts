@@ -140,8 +140,11 @@ describe('BlockEditorPanel', () => {
     'Enter in %s saves and its default is prevented; Shift+Enter does nothing',
     async (label) => {
       const { onSave } = mount({ block: stored });
+      await type(label, '1330');
       expect(await fireEvent.keyDown(field(label), { key: 'Enter', shiftKey: true })).toBe(true);
       expect(onSave).not.toHaveBeenCalled();
+      // Not even a time field reads its text.
+      expect(field(label).value).toBe('1330');
       expect(await fireEvent.keyDown(field(label), { key: 'Enter' })).toBe(false);
       expect(onSave).toHaveBeenCalledOnce();
     },
@@ -304,19 +307,28 @@ describe('BlockEditorPanel times as typed', () => {
 });
 
 describe('BlockEditorPanel focus', () => {
-  test('the control focused when the panel opened takes the focus back when it hides', async () => {
-    const opener = document.createElement('button');
-    document.body.append(opener);
-    opener.focus();
-    const { rerender, onClose } = mount({ open: false, block: stored });
-    await rerender({ open: true });
-    field('Title').focus();
-    await fireEvent.click(screen.getByText('Cancel'));
-    expect(onClose).toHaveBeenCalledOnce();
-    expect(document.activeElement).toBe(opener);
-    opener.remove();
-  });
+  // A track area, the opener of a new block, is taller than the board's scroll area: a focus
+  // that scrolled to it would move the board.
+  test.each(['Cancel', 'Save'])(
+    'the control focused when the panel opened takes the focus back at %s, scrolling nothing',
+    async (button) => {
+      const opener = document.createElement('button');
+      document.body.append(opener);
+      opener.focus();
+      const { rerender, onClose, onSave } = mount({ open: false, block: stored });
+      await rerender({ open: true });
+      field('Title').focus();
+      const focus = vi.spyOn(opener, 'focus');
+      await fireEvent.click(screen.getByText(button));
+      expect(button === 'Save' ? onSave : onClose).toHaveBeenCalledOnce();
+      expect(document.activeElement).toBe(opener);
+      expect(focus).toHaveBeenCalledExactlyOnceWith({ preventScroll: true });
+      opener.remove();
+    },
+  );
 
+  // The engine ignores a focus() on an element out of the page, so the one sign of the opener
+  // not being left alone is the call.
   test('an opener that is gone when the panel hides is left alone', async () => {
     const opener = document.createElement('button');
     document.body.append(opener);
@@ -324,7 +336,9 @@ describe('BlockEditorPanel focus', () => {
     const { rerender } = mount({ open: false, block: stored });
     await rerender({ open: true });
     opener.remove();
+    const focus = vi.spyOn(opener, 'focus');
     await fireEvent.click(screen.getByText('Save'));
+    expect(focus).not.toHaveBeenCalled();
     expect(document.activeElement).not.toBe(opener);
   });
 });

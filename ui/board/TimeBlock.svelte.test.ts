@@ -1,7 +1,9 @@
 import { fireEvent, render } from '@testing-library/svelte';
-import type { ComponentProps } from 'svelte';
+import { flushSync, type ComponentProps } from 'svelte';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { confirm } from '$core/confirmStore.svelte';
 import type { Block } from '$core/timetableTypes';
+import ConfirmDialog from '$frame/ConfirmDialog.svelte';
 import TimeBlock from './TimeBlock.svelte';
 
 const config = { startHour: 12, endHour: 24, timeResolution: 15, pixelsPerHour: 80 };
@@ -326,6 +328,18 @@ describe('TimeBlock keys', () => {
     element.dispatchEvent(event);
     expect(onClick).not.toHaveBeenCalled();
     expect(event.defaultPrevented).toBe(false);
+  });
+
+  test('Enter that answers the question shown over the board does not also open the block', async () => {
+    render(ConfirmDialog);
+    const { element, onClick } = mount();
+    element.focus();
+    const answer = confirm({ title: 'File Changed on Disk', message: 'Overwrite it?' });
+    flushSync();
+    const event = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true });
+    element.dispatchEvent(event);
+    await expect(answer).resolves.toBe(true);
+    expect(onClick).not.toHaveBeenCalled();
   });
 
   test('a key on a resize handle does not open the block', () => {

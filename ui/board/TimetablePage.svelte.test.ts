@@ -7,7 +7,8 @@ import {
   getConfirmOptions,
   resetConfirm,
 } from '$core/confirmStore.svelte';
-import { installFakeHost } from '$core/testing/fakeHost';
+import { installFakeHost, type FakeHost } from '$core/testing/fakeHost';
+import { openStoredDocument } from '$core/testing/storedDocument';
 import {
   DEFAULT_CONFIG,
   addBlock,
@@ -28,13 +29,15 @@ import {
 import ConfirmDialog from '$frame/ConfirmDialog.svelte';
 import TimetablePage from './TimetablePage.svelte';
 
+let host: FakeHost;
+
 beforeAll(() => {
-  installFakeHost();
+  host = installFakeHost();
 });
 
-function resetDocument(days = ['Day 1'], pixelsPerHour = 80) {
+function resetDocument(days = ['Day 1']) {
   replaceDocument({
-    config: { ...DEFAULT_CONFIG, pixelsPerHour },
+    config: { ...DEFAULT_CONFIG },
     tracks: [],
     blocks: [],
     days,
@@ -368,18 +371,20 @@ describe('zoom by the wheel', () => {
     [75, -1, 95],
     [300, 1, 200],
     [300, -1, 200],
-  ])('from %d a wheel movement of %d with Ctrl gives %d', (from, deltaY, to) => {
-    resetDocument(['Day 1'], from);
-    addTrack('Main Stage');
-    const { container } = mount();
-    const event = wheel(container.querySelector('.timetable-section') as Element, {
-      ctrlKey: true,
-      deltaY,
-    });
-    expect(event.defaultPrevented).toBe(true);
-    expect(getConfig().pixelsPerHour).toBe(to);
-    expect(hasUnsavedChanges()).toBe(true);
-  });
+  ])(
+    'from a document stored with %d a wheel movement of %d with Ctrl gives %d',
+    async (from, deltaY, to) => {
+      expect(await openStoredDocument(host, { pixelsPerHour: from })).toBe(true);
+      const { container } = mount();
+      const event = wheel(container.querySelector('.timetable-section') as Element, {
+        ctrlKey: true,
+        deltaY,
+      });
+      expect(event.defaultPrevented).toBe(true);
+      expect(getConfig().pixelsPerHour).toBe(to);
+      expect(hasUnsavedChanges()).toBe(true);
+    },
+  );
 
   test('without Ctrl the wheel keeps its default action and the zoom stays', () => {
     addTrack('Main Stage');

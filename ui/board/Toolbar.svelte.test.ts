@@ -15,6 +15,7 @@ import {
   resetConfirm,
 } from '$core/confirmStore.svelte';
 import { installFakeHost, type FakeHost } from '$core/testing/fakeHost';
+import { openStoredDocument, storedDocumentText } from '$core/testing/storedDocument';
 import { hostOperationName, type HostBody } from '$core/hostClient';
 import {
   addBlock,
@@ -27,11 +28,11 @@ import {
   markSaved,
   replaceDocument,
   setCurrentDay,
-  updateConfig,
 } from '$core/timetableStore.svelte';
 import { navigateTo } from '$frame/navigation';
 import { ANIMATE_AFTER_INPUT_MS } from '$kit/animateWhileInUse';
 import { entry, menuButtons, openMenus, openSubmenu } from '$kit/testing/menuQueries';
+import { describeMenuRules } from '$kit/testing/menuRules';
 import Toolbar from './Toolbar.svelte';
 
 vi.mock('$frame/navigation', () => ({ navigateTo: vi.fn(() => Promise.resolve()) }));
@@ -104,14 +105,7 @@ function settled(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-const DOCUMENT = JSON.stringify({
-  version: 1,
-  config: DEFAULT_CONFIG,
-  tracks: [{ id: 't1', name: 'Main', order: 0 }],
-  blocks: [],
-  days: ['Day 1'],
-  currentDay: 'Day 1',
-});
+const DOCUMENT = storedDocumentText();
 
 describe('Toolbar: save marker and track count', () => {
   test('the save button shows "*" after a change or a zoom step and loses it after a save', async () => {
@@ -195,8 +189,8 @@ describe('Toolbar: zoom', () => {
     [75, 'Zoom out', 55],
     [300, 'Zoom in', 200],
     [300, 'Zoom out', 280],
-  ])('from %i, "%s" gives %i', async (start, button, expected) => {
-    updateConfig({ pixelsPerHour: start });
+  ])('from a document stored with %i, "%s" gives %i', async (start, button, expected) => {
+    expect(await openStoredDocument(host, { pixelsPerHour: start })).toBe(true);
     const { container } = mounted();
     const value = container.querySelector('.toolbar-value');
     expect(value?.textContent).toBe(`${start}px/hr`);
@@ -356,8 +350,10 @@ describe('Toolbar: recent documents', () => {
   });
 });
 
-// How the menus open and close by pointer and key is the kit menu's (kit/Menu.svelte.test.ts);
-// the toolbar gives them the confirmation question's claim on Escape.
+describeMenuRules('Toolbar', () => render(Toolbar).container);
+
+// How the menus answer the keys is the kit menu's (kit/Menu.svelte.test.ts); the toolbar gives
+// them the confirmation question's claim on Escape.
 describe('Toolbar: the menus and the question', () => {
   test('Escape leaves the menus to the question that an entry asks', async () => {
     await addRecentProject('/plans/a.json');

@@ -94,7 +94,7 @@ function isBetween(value: number, a: number, b: number): boolean {
  * edge or past it, or has carried it further than the pointer took it: both happen to a block
  * lying outside the window, whose edge the clamp would move across to the window's edge, against
  * the pointer, and whose ends writing would turn inside out. 12:00–13:00 by its bottom edge
- * 200 px up → { endMinutes: 765 }; 22:00–23:00 in a window ending at 20:00, by its top edge
+ * 200 px up → { endMinutes: 735 }; 22:00–23:00 in a window ending at 20:00, by its top edge
  * one step down → null.
  */
 export function resizePatch(

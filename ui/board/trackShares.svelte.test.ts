@@ -24,10 +24,16 @@ describe('track shares', () => {
     for (const track of TRACKS) shareOf(shares, track.id);
     const outline = { top: 40, height: 80 };
     let holder = showInTrack(shares, 'moveOutline', null, 'a', outline);
+    const a = watch(shareOf(shares, 'a'));
     const b = watch(shareOf(shares, 'b'));
+    // An equal outline, as every pointer step within one time step hands over, reaches no one:
+    // not the track that shows it, and not the others.
     holder = showInTrack(shares, 'moveOutline', holder, 'a', { ...outline });
     flushSync();
-    expect(b.runs).toBe(1);
+    expect([a.runs, b.runs]).toEqual([1, 1]);
+    holder = showInTrack(shares, 'moveOutline', holder, 'a', { top: 60, height: 80 });
+    flushSync();
+    expect([a.runs, b.runs]).toEqual([2, 1]);
     holder = showInTrack(shares, 'moveOutline', holder, 'b', outline);
     expect([shareOf(shares, 'a').moveOutline, shareOf(shares, 'b').moveOutline]).toEqual([
       null,
@@ -35,6 +41,7 @@ describe('track shares', () => {
     ]);
     expect(showInTrack(shares, 'moveOutline', holder, null, outline)).toBeNull();
     expect(shareOf(shares, 'b').moveOutline).toBeNull();
+    a.stop();
     b.stop();
   });
 

@@ -567,12 +567,15 @@ describe('applyDocument', () => {
   });
 
   test.each([
-    ['a zoom of 0', { pixelsPerHour: 0 }, { pixelsPerHour: 40 }],
-    ['a zoom of 0.000001', { pixelsPerHour: 0.000001 }, { pixelsPerHour: 40 }],
-    ['a negative zoom', { pixelsPerHour: -80 }, { pixelsPerHour: 40 }],
-    ['a zoom of 10^6', { pixelsPerHour: 1e6 }, { pixelsPerHour: 200 }],
-    ['a zoom of 2^53', { pixelsPerHour: 2 ** 53 }, { pixelsPerHour: 200 }],
+    ['a zoom of 0', { pixelsPerHour: 0 }, { pixelsPerHour: 80 }],
+    ['a negative zoom', { pixelsPerHour: -80 }, { pixelsPerHour: 80 }],
     ['an infinite zoom', '{"config":{"pixelsPerHour":1e999}}', { pixelsPerHour: 80 }],
+    // A zoom outside the range of the zoom controls is drawn as it is stored.
+    ['a zoom of 0.000001', { pixelsPerHour: 0.000001 }, { pixelsPerHour: 0.000001 }],
+    ['a zoom of 20', { pixelsPerHour: 20 }, { pixelsPerHour: 20 }],
+    ['a zoom of 300', { pixelsPerHour: 300 }, { pixelsPerHour: 300 }],
+    ['a zoom of 10^6', { pixelsPerHour: 1e6 }, { pixelsPerHour: 1e6 }],
+    ['a zoom of 2^53', { pixelsPerHour: 2 ** 53 }, { pixelsPerHour: 2 ** 53 }],
     ['a zoom within the range', { pixelsPerHour: 137.5 }, { pixelsPerHour: 137.5 }],
     ['a step of 0', { timeResolution: 0 }, { timeResolution: 15 }],
     ['a negative step', { timeResolution: -30 }, { timeResolution: 15 }],
@@ -693,14 +696,14 @@ describe('applyDocument', () => {
     expect(await files.openTimetableFromPath('/plans/odd.json')).toBe(true);
     expect(errors).not.toHaveBeenCalled();
     expect(warnings).toHaveBeenCalledWith('Opened document mended:', [
-      'config.pixelsPerHour 0.000001 becomes 40',
+      'config.pixelsPerHour 0 becomes 80',
       'config.timeResolution 0 becomes 15',
     ]);
     expect(store.getConfig()).toEqual({
       startHour: 9,
       endHour: 13,
       timeResolution: 15,
-      pixelsPerHour: 40,
+      pixelsPerHour: 80,
     });
     expect(await files.saveTimetable()).toBe(true);
     expect(JSON.parse(fileText('/plans/odd.json')).config).toEqual(store.getConfig());

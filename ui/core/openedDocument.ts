@@ -2,8 +2,8 @@
  * What an opened document needs before the store takes it. A hand-written file can hold values
  * the program never writes and the board cannot draw, or repeat an id; each is mended here, in
  * new records, so that the document opens and the next save writes the mended values:
- * - a zoom outside the zoom range is held at its nearer end (one that is not finite takes the
- *   default), and a step that is not a finite positive number takes the default;
+ * - a zoom or a step that is not a finite positive number takes the default; a zoom outside the
+ *   range of the zoom controls is kept, and the controls step on from it;
  * - an hour of the document, of a track or of a track's day that is not finite reads as not set,
  *   as null does: the document's own hours take their defaults, a track's are written as null;
  * - a repeated block or track id is replaced by a fresh one, so that an edit reaches one record;
@@ -11,7 +11,6 @@
  */
 import { DEFAULT_CONFIG } from './timetableStore.svelte';
 import type { Block, DayConfig, DocumentState, TimetableConfig, Track } from './timetableTypes';
-import { clampZoom } from './zoomRange';
 
 const FIRST_DAY = 'Day 1';
 
@@ -26,23 +25,22 @@ function heldHour(hour: number): number | null {
   return Number.isFinite(hour) ? hour : null;
 }
 
+/** A finite positive number as it is (0.5, 300), anything else as null (0, -80, Infinity). */
+function heldPositive(value: number): number | null {
+  return Number.isFinite(value) && value > 0 ? value : null;
+}
+
 /**
  * The configuration with hours, a zoom and a step the board can draw: `endHour` Infinity → 24
- * (the default), 1e6 stays; `pixelsPerHour` 0 → 40, 1e6 → 200,
- * Infinity → 80 (the default); `timeResolution` 0, -15 or Infinity → 15 (the default). The
- * same record when all are fine.
+ * (the default), 1e6 stays; `pixelsPerHour` 0, -80 or Infinity → 80 (the default), 300 stays;
+ * `timeResolution` 0, -15 or Infinity → 15 (the default). The same record when all are fine.
  */
 export function heldConfig(config: TimetableConfig): TimetableConfig {
   const { startHour, endHour, pixelsPerHour, timeResolution } = config;
   const start = heldHour(startHour) ?? DEFAULT_CONFIG.startHour;
   const end = heldHour(endHour) ?? DEFAULT_CONFIG.endHour;
-  const zoom = Number.isFinite(pixelsPerHour)
-    ? clampZoom(pixelsPerHour)
-    : DEFAULT_CONFIG.pixelsPerHour;
-  const step =
-    Number.isFinite(timeResolution) && timeResolution > 0
-      ? timeResolution
-      : DEFAULT_CONFIG.timeResolution;
+  const zoom = heldPositive(pixelsPerHour) ?? DEFAULT_CONFIG.pixelsPerHour;
+  const step = heldPositive(timeResolution) ?? DEFAULT_CONFIG.timeResolution;
   if (start === startHour && end === endHour && zoom === pixelsPerHour && step === timeResolution) {
     return config;
   }
@@ -204,7 +202,7 @@ function addTrackHourNotes(
 
 /**
  * What the mending changed, one line each for the diagnostic console:
- * `config.pixelsPerHour 0 becomes 40`, `tracks[0].endHour Infinity becomes null`,
+ * `config.pixelsPerHour 0 becomes 80`, `tracks[0].endHour Infinity becomes null`,
  * `blocks[2].id "b" repeats an earlier id; it is now …`,
  * `days lacks "Sat", which blocks name; it gets a tab`, `currentDay "Mon" names no day; "Fri" is
  * selected`. Tabs made from the blocks of a file without days, and the first day selected when

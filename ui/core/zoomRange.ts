@@ -1,4 +1,4 @@
-/** The range of the board's zoom, `pixelsPerHour`: what the zoom controls and opened files keep to. */
+/** The range of the board's zoom, `pixelsPerHour`, that the zoom controls keep to. */
 export const MIN_PIXELS_PER_HOUR = 40;
 export const MAX_PIXELS_PER_HOUR = 200;
 

@@ -1,25 +1,17 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/svelte';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import MenuBar from './testing/MenuBar.svelte';
 import { entry, menuButtons, openMenus, openSubmenu } from './testing/menuQueries';
+import { describeMenuRules } from './testing/menuRules';
 
 function mounted() {
   const { container } = render(MenuBar);
   return { container, ...menuButtons(container) };
 }
 
-describe('Menu: opening and closing the menus', () => {
-  test('File and Save never stay open together, and each button toggles its own', async () => {
-    const { container, fileButton, saveButton } = mounted();
-    await fireEvent.click(fileButton);
-    expect(entry('New')).toBeTruthy();
-    await fireEvent.click(saveButton);
-    expect(openMenus(container)).toBe(1);
-    expect(entry('Save As...')).toBeTruthy();
-    await fireEvent.click(saveButton);
-    expect(openMenus(container)).toBe(0);
-  });
+describeMenuRules('Menu', () => render(MenuBar).container);
 
+describe('Menu: by key and beside a question', () => {
   test('a menu opened by key closes the one open before it', async () => {
     const { container, fileButton, saveButton } = mounted();
     await fireEvent.click(fileButton);
@@ -27,48 +19,6 @@ describe('Menu: opening and closing the menus', () => {
     await waitFor(() => expect(document.activeElement).toBe(entry('Save')));
     expect(openMenus(container)).toBe(1);
     expect(fileButton.getAttribute('aria-expanded')).toBe('false');
-  });
-
-  test('a click outside both drop-downs closes them; "Open Recent" and the submenu do not', async () => {
-    const { container, fileButton } = mounted();
-    await openSubmenu(fileButton);
-    await fireEvent.click(entry('Open Recent'));
-    await fireEvent.click(container.querySelector('.submenu')!);
-    expect(container.querySelector('.submenu')).not.toBeNull();
-    await fireEvent.click(container.querySelector('.outside')!);
-    expect(openMenus(container)).toBe(0);
-  });
-
-  test('a click that another control keeps to itself still counts as outside', async () => {
-    const { container, fileButton } = mounted();
-    const other = document.createElement('button');
-    other.addEventListener('click', (event) => event.stopPropagation());
-    document.body.append(other);
-    await fireEvent.click(fileButton);
-    await fireEvent.click(other);
-    expect(openMenus(container)).toBe(0);
-    other.remove();
-  });
-
-  test('the submenu closes when the pointer leaves the entry together with the submenu', async () => {
-    const { container, fileButton } = mounted();
-    await openSubmenu(fileButton);
-    await fireEvent.mouseLeave(entry('Open Recent'));
-    expect(container.querySelector('.submenu')).not.toBeNull();
-    await fireEvent.mouseLeave(container.querySelector('.submenu-anchor')!);
-    expect(container.querySelector('.submenu')).toBeNull();
-    expect(openMenus(container)).toBe(1);
-  });
-
-  test('the submenu closes with its menu and is closed when the menu opens again', async () => {
-    const { container, fileButton } = mounted();
-    await openSubmenu(fileButton);
-    await fireEvent.click(fileButton);
-    expect(openMenus(container)).toBe(0);
-    await fireEvent.click(fileButton);
-    expect(openMenus(container)).toBe(1);
-    expect(container.querySelector('.submenu')).toBeNull();
-    expect(entry('Open Recent').getAttribute('aria-expanded')).toBe('false');
   });
 
   test('Escape closes an open menu, but not while it answers the question', async () => {
@@ -116,13 +66,19 @@ describe('Menu: opening and closing the menus', () => {
     await waitFor(() => expect(document.activeElement?.textContent?.trim()).toBe('a.json'));
     await fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
     expect(document.activeElement).toBe(entry('Clear Recent'));
+    const entryFocus = vi.spyOn(entry('Open Recent'), 'focus');
     await fireEvent.keyDown(document.activeElement!, { key: 'ArrowLeft' });
     expect(document.activeElement).toBe(entry('Open Recent'));
     await waitFor(() => expect(container.querySelector('.submenu')).toBeNull());
 
+    const buttonFocus = vi.spyOn(fileButton, 'focus');
     await fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     expect(openMenus(container)).toBe(0);
     expect(document.activeElement).toBe(fileButton);
+    // The focus goes back without scrolling anything to the control.
+    for (const focus of [entryFocus, buttonFocus]) {
+      expect(focus).toHaveBeenCalledExactlyOnceWith({ preventScroll: true });
+    }
 
     // Tab leaves the menu and closes it.
     await fireEvent.keyDown(fileButton, { key: 'ArrowDown' });

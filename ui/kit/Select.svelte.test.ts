@@ -157,6 +157,37 @@ describe('Select', () => {
     expect(document.activeElement).toBe(trigger(container));
   });
 
+  test('on the trigger of a list opened by a click or Enter, Down, Down and Enter choose two on', async () => {
+    const onchange = vi.fn();
+    const { container } = render(Select, { value: 'planned', options: statuses, onchange });
+    // Enter on the trigger is the button's click; the focus stays on the trigger.
+    trigger(container).focus();
+    await fireEvent.click(trigger(container));
+    expect(document.activeElement).toBe(trigger(container));
+    await fireEvent.keyDown(trigger(container), { key: 'ArrowDown' });
+    await waitFor(() => expect(focusedLabel()).toBe('Warning'));
+    await fireEvent.keyDown(document.activeElement as Element, { key: 'ArrowDown' });
+    await waitFor(() => expect(focusedLabel()).toBe('Confirmed'));
+    await fireEvent.keyDown(document.activeElement as Element, { key: 'Enter' });
+    expect(onchange).toHaveBeenCalledExactlyOnceWith({ value: 'confirmed' });
+  });
+
+  test.each([
+    ['confirmed', 'ArrowUp', 'Warning'],
+    ['planned', 'ArrowUp', 'Planned'],
+    ['confirmed', 'ArrowDown', 'Confirmed'],
+    ['conflict', 'ArrowDown', 'Planned'],
+    ['conflict', 'ArrowUp', 'Confirmed'],
+  ])(
+    'with %j chosen and the list open, %s on the trigger goes to %s',
+    async (value, key, label) => {
+      const { container } = render(Select, { value, options: statuses });
+      await fireEvent.click(trigger(container));
+      await fireEvent.keyDown(trigger(container), { key });
+      await waitFor(() => expect(focusedLabel()).toBe(label));
+    },
+  );
+
   test('ArrowUp on a trigger without a choice opens on the last option', async () => {
     const { container } = render(Select, { options: statuses });
     await fireEvent.keyDown(trigger(container), { key: 'ArrowUp' });
@@ -178,9 +209,12 @@ describe('Select', () => {
     await waitFor(() => expect(focusedLabel()).toBe('Planned'));
     const seen = vi.fn();
     window.addEventListener('keydown', seen);
+    const focus = vi.spyOn(trigger(container), 'focus');
     await fireEvent.keyDown(document.activeElement as Element, { key: 'Escape' });
     expect(container.querySelector('.select-content')).toBeNull();
     expect(document.activeElement).toBe(trigger(container));
+    // The focus goes back without scrolling the panel or the board to the trigger.
+    expect(focus).toHaveBeenCalledExactlyOnceWith({ preventScroll: true });
     expect(seen).not.toHaveBeenCalled();
 
     await fireEvent.keyDown(trigger(container), { key: 'Escape' });

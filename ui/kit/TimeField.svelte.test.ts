@@ -34,6 +34,13 @@ describe('TimeField', () => {
     expect(onKey).toHaveBeenCalledWith('Enter', '00:00');
   });
 
+  test('Shift+Enter leaves the text as typed', async () => {
+    const { input } = field('12:00');
+    await fireEvent.input(input, { target: { value: '930' } });
+    await fireEvent.keyDown(input, { key: 'Enter', shiftKey: true });
+    expect(input.value).toBe('930');
+  });
+
   test('a text that reads as no time stays and is marked until it changes', async () => {
     const { input } = field('12:00');
     await fireEvent.input(input, { target: { value: 'noon' } });
