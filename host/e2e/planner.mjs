@@ -450,8 +450,7 @@ export async function openRecent(app, name) {
 /** The title of the question the confirmation dialog shows, or null. */
 export const question = (app) => text(app, '#confirm-title');
 
-export const answer = (app, label) =>
-  clickText(app, '.confirm-dialog .dialog-footer button', label);
+export const answer = (app, label) => clickText(app, '.confirm-actions button', label);
 
 /** Adds a track through the toolbar's dialog. */
 export async function addTrack(app, name) {
