@@ -15,8 +15,10 @@ import {
   focusIn,
   startPlanner,
   stopPlanner,
+  text,
   typeText,
   until,
+  wheelAt,
 } from './planner.mjs';
 
 const run = promisify(execFile);
@@ -26,6 +28,37 @@ async function programWindow() {
   const [id] = (await xdotool('search', '--onlyvisible', '--name', '^Dayloom$')).split('\n');
   return id;
 }
+
+/** The edges of the `index`-th element matching `selector` in the viewport, or null. */
+const edgesOf = (app, selector, index = 0) =>
+  app.runInPage(
+    `const element = document.querySelectorAll(arguments[0])[arguments[1]];
+     if (!element) return null;
+     const { left, top, right, bottom } = element.getBoundingClientRect();
+     return { left, top, right, bottom };`,
+    [selector, index],
+  );
+
+// Half a pixel of slack: boxes are laid out on fractions, the scroll area's size on whole pixels.
+const within = (inner, outer) =>
+  inner.left >= outer.left - 0.5 &&
+  inner.right <= outer.right + 0.5 &&
+  inner.top >= outer.top - 0.5 &&
+  inner.bottom <= outer.bottom + 0.5;
+
+/**
+ * Whether the element shows whole: the pointer just inside each of its corners and at its middle
+ * lands on it, not on something that lies over it.
+ */
+const showsWhole = (app, selector, index = 0) =>
+  app.runInPage(
+    `const element = document.querySelectorAll(arguments[0])[arguments[1]];
+     const { left, top, right, bottom } = element.getBoundingClientRect();
+     const points = [[left + 1, top + 1], [right - 1, top + 1], [left + 1, bottom - 1],
+       [right - 1, bottom - 1], [(left + right) / 2, (top + bottom) / 2]];
+     return points.every(([x, y]) => element.contains(document.elementFromPoint(x, y)));`,
+    [selector, index],
+  );
 
 test('number fields take the dark look of the page, not the light theme of the system', async () => {
   const app = await startPlanner();
@@ -96,6 +129,47 @@ test('at the narrowest window many day tabs scroll sideways and "Add Day" stays 
       await app.runInPage('return document.querySelector(".dialog-title").textContent'),
       'Add Day',
     );
+  } finally {
+    await stopPlanner(app);
+  }
+});
+
+test("the first hour shows whole under the header; scrolled one wheel notch, the board shows a track's time settings whole below its header", async () => {
+  const app = await startPlanner();
+  try {
+    assert.equal(await text(app, '.time-marker'), '12:00');
+    assert.ok(await showsWhole(app, '.time-marker'), 'the first hour label shows whole');
+    const timeHeader = await edgesOf(app, '.time-column .header-cell');
+    assert.ok((await edgesOf(app, '.time-marker')).top >= timeHeader.bottom - 0.5);
+
+    const area = await box(app, '.track-area');
+    await wheelAt(area.cx, area.y + 200, 'down');
+    const section = () =>
+      app.runInPage(`
+        const section = document.querySelector('.timetable-section');
+        const { left, top } = section.getBoundingClientRect();
+        return {
+          scrollTop: section.scrollTop,
+          shown: { left, top, right: left + section.clientWidth, bottom: top + section.clientHeight },
+        };`);
+    await until(async () => (await section()).scrollTop > 0, 'the board to scroll');
+    await clickOn(app, '.settings-btn');
+    await until(() => exists(app, '.track-settings'), 'the track time settings');
+
+    const header = await edgesOf(app, '.track-column .header-cell');
+    const panel = await edgesOf(app, '.track-settings');
+    const board = (await section()).shown;
+    assert.ok(header.top >= board.top - 0.5, 'the header stays at the top of the board');
+    assert.ok(panel.top >= header.bottom - 0.5, 'the panel lies below the header');
+    assert.ok(panel.top <= header.bottom + 0.5, 'the panel lies right under the header');
+    assert.ok(within(panel, board), 'the panel lies within the board');
+    for (const selector of [
+      '.track-settings .time-field:nth-child(1) input',
+      '.track-settings .time-field:nth-child(2) input',
+      '.delete-track-btn',
+    ]) {
+      assert.ok(await showsWhole(app, selector), `${selector} shows whole`);
+    }
   } finally {
     await stopPlanner(app);
   }
