@@ -298,7 +298,7 @@ test('a block is edited in the panel and deleted through the question', async ()
     await clickOn(app, '.btn-delete');
     await until(async () => (await text(app, '#confirm-title')) === 'Delete Block', 'the question');
     assert.equal(
-      await text(app, '.confirm-dialog .dialog-body'),
+      await text(app, '.confirm-content'),
       'Are you sure you want to delete this block?',
     );
     await chord(app, KEY.escape);
@@ -311,7 +311,7 @@ test('a block is edited in the panel and deleted through the question', async ()
     await until(() => editorOpen(app), 'the editor');
     await clickOn(app, '.btn-delete');
     await until(async () => (await text(app, '#confirm-title')) === 'Delete Block', 'the question');
-    await clickText(app, '.confirm-dialog .dialog-footer button', 'Delete');
+    await clickText(app, '.confirm-actions button', 'Delete');
     await until(async () => (await boardBlocks(app)).length === 0, 'the block to go');
 
     const saved = await saveAs(app, join(app.folder, 'edited.json'));

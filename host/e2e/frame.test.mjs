@@ -12,6 +12,7 @@ import { promisify } from 'node:util';
 import { startProgram } from './harness.mjs';
 import {
   KEY,
+  addTrack,
   chord,
   clickOn,
   focusIn,
@@ -278,7 +279,7 @@ test('a question that replaces the close question keeps the window open and the 
     await app.waitFor('document.querySelector(".titlebar-title").textContent.startsWith("* ")');
 
     const question = (confirmText) =>
-      `[...document.querySelectorAll(".confirm-dialog .dialog-footer .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
+      `[...document.querySelectorAll(".confirm-actions .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
     for (const [shortcut, confirmText] of [
       ['n', 'Create New'],
       ['o', 'Load File'],
@@ -293,6 +294,73 @@ test('a question that replaces the close question keeps the window open and the 
     }
     assert.equal((await app.invoke('host:windowService.queryMaximized', main)).ok, true);
     assert.ok(await app.runInPage('return document.body.textContent.includes("Stage B")'));
+  });
+});
+
+test('a question over a page dialog: the box is the alert dialog, its backdrop none, and each dialog names its own title', async () => {
+  await withPlanner(async (app) => {
+    await addTrack(app, 'Stage B');
+    await clickOn(app, '.settings-btn', 1);
+    await clickOn(app, '.delete-track-btn');
+    await app.waitFor('document.querySelector(".dialog-title")?.textContent === "Delete Track"');
+    // The page dialog takes no focus, so the shortcut reaches the window and asks.
+    await chord(app, KEY.control, 'n');
+    await app.waitFor('document.querySelector(".confirm-dialog")');
+
+    const dialogs = await app.runInPage(`
+      const described = (element) => {
+        const title = element.getAttribute('aria-labelledby');
+        return {
+          classes: [...element.classList].filter((name) => !name.startsWith('svelte-')),
+          role: element.getAttribute('role'),
+          modal: element.getAttribute('aria-modal'),
+          title,
+          named: document.querySelectorAll('[id="' + title + '"]').length,
+          titleText: title && document.getElementById(title)?.textContent,
+        };
+      };
+      const ids = [...document.querySelectorAll('[id]')].map((element) => element.id);
+      return {
+        duplicateIds: ids.filter((id, i) => ids.indexOf(id) !== i),
+        dialogs: [...document.querySelectorAll('[role="dialog"], [role="alertdialog"]')].map(described),
+        backdrop: described(document.querySelector('.confirm-backdrop')),
+        box: document.querySelector('.confirm-backdrop > .confirm-dialog') !== null,
+        parts: [...document.querySelector('.confirm-dialog').children].map((part) => part.classList[0]),
+      };`);
+    assert.deepEqual(dialogs.duplicateIds, []);
+    assert.deepEqual(dialogs.dialogs, [
+      {
+        classes: ['dialog-overlay'],
+        role: 'dialog',
+        modal: 'true',
+        title: 'dialog-title',
+        named: 1,
+        titleText: 'Delete Track',
+      },
+      {
+        classes: ['confirm-dialog'],
+        role: 'alertdialog',
+        modal: 'true',
+        title: 'confirm-title',
+        named: 1,
+        titleText: 'Unsaved Changes',
+      },
+    ]);
+    assert.deepEqual(dialogs.backdrop, {
+      classes: ['confirm-backdrop'],
+      role: 'presentation',
+      modal: null,
+      title: null,
+      named: 0,
+      titleText: null,
+    });
+    assert.equal(dialogs.box, true);
+    assert.deepEqual(dialogs.parts, ['confirm-header', 'confirm-content', 'confirm-actions']);
+
+    // The question answers first; the page dialog under it stays.
+    await chord(app, KEY.escape);
+    await app.waitFor('!document.querySelector(".confirm-dialog")');
+    assert.equal(await text(app, '.dialog-title'), 'Delete Track');
   });
 });
 

@@ -453,8 +453,7 @@ export async function openRecent(app, name) {
 /** The title of the question the confirmation dialog shows, or null. */
 export const question = (app) => text(app, '#confirm-title');
 
-export const answer = (app, label) =>
-  clickText(app, '.confirm-dialog .dialog-footer button', label);
+export const answer = (app, label) => clickText(app, '.confirm-actions button', label);
 
 /** The failure message the window shows, once it shows one: its title, message and buttons. */
 export const failureShown = (app) =>

@@ -174,6 +174,24 @@ describe('"Add Day"', () => {
     reveal.mockRestore();
   });
 
+  test('a new last day takes the strip to its end, where "Add Day" follows its tab', async () => {
+    const scrolledTo = vi.spyOn(Element.prototype, 'scrollLeft', 'set');
+    const width = vi.spyOn(Element.prototype, 'scrollWidth', 'get').mockReturnValue(1218);
+    mount();
+    scrolledTo.mockClear();
+    await fireEvent.click(screen.getByRole('button', { name: 'Add Day' }));
+    await fireEvent.click(confirmButton() as HTMLButtonElement);
+    expect(scrolledTo.mock.contexts).toEqual([document.querySelector('.day-tabs')]);
+    expect(scrolledTo).toHaveBeenCalledWith(1218);
+
+    // Choosing a day that is not the last scrolls only as far as its tab.
+    scrolledTo.mockClear();
+    await fireEvent.click(screen.getByRole('button', { name: 'Day 1' }));
+    expect(scrolledTo).not.toHaveBeenCalled();
+    scrolledTo.mockRestore();
+    width.mockRestore();
+  });
+
   test('a proposal that already exists stays refused until it is changed', async () => {
     resetDocument(['Day 1', 'Day 3']);
     mount();
@@ -185,6 +203,29 @@ describe('"Add Day"', () => {
     await typeInDialog('Day 2');
     await fireEvent.keyDown(dialogInput() as HTMLInputElement, { key: 'Enter' });
     expect(getDays()).toEqual(['Day 1', 'Day 3', 'Day 2']);
+  });
+});
+
+describe('the bar under the settings callout', () => {
+  test('keeps its content clear of the callout while it shows, and only then', () => {
+    const width = vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockReturnValue(180);
+    const track = addTrack('Main');
+    const { container } = mount();
+    const bar = container.querySelector<HTMLElement>('.page-actions') as HTMLElement;
+    expect(container.querySelector('.settings-hint')).not.toBeNull();
+    expect(bar.style.getPropertyValue('--hint-room')).toBe('192px');
+
+    addBlock({
+      trackId: track.id,
+      title: 'Opening',
+      startMinutes: 780,
+      endMinutes: 840,
+      status: 'planned',
+    });
+    flushSync();
+    expect(container.querySelector('.settings-hint')).toBeNull();
+    expect(bar.style.getPropertyValue('--hint-room')).toBe('');
+    width.mockRestore();
   });
 });
 

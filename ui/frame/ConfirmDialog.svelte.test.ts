@@ -4,6 +4,8 @@ import { describe, expect, test } from 'vitest';
 import { askConfirm, confirm } from '$core/confirmStore.svelte';
 import ConfirmDialog from './ConfirmDialog.svelte';
 
+const backdrop = () => document.querySelector('.confirm-backdrop') as HTMLElement;
+
 function ask(options: Parameters<typeof confirm>[0]): Promise<boolean> {
   const answer = confirm(options);
   flushSync();
@@ -15,10 +17,37 @@ describe('ConfirmDialog', () => {
     const { container } = render(ConfirmDialog);
     expect(container.querySelector('.confirm-dialog')).toBeNull();
     const answer = ask({ title: 'Clear Recent', message: 'Clear all recent projects?' });
-    expect(container.querySelector('[role="alertdialog"] .confirm-dialog')).not.toBeNull();
+    expect(container.querySelector('.confirm-backdrop > .confirm-dialog')).not.toBeNull();
     await fireEvent.click(screen.getByText('Cancel'));
     await expect(answer).resolves.toBe(false);
     expect(container.querySelector('.confirm-dialog')).toBeNull();
+  });
+
+  test('the box is the alert dialog, named by its title and message; the backdrop is no dialog', () => {
+    render(ConfirmDialog);
+    void ask({ title: 'Delete Block', message: 'Are you sure?', danger: true });
+    const box = screen.getByRole('alertdialog');
+    expect(box.classList.contains('confirm-dialog')).toBe(true);
+    expect(box.getAttribute('aria-modal')).toBe('true');
+    expect(backdrop().contains(box)).toBe(true);
+    expect(['dialog', 'alertdialog']).not.toContain(backdrop().getAttribute('role'));
+    expect(backdrop().hasAttribute('aria-modal')).toBe(false);
+    expect(screen.queryByRole('dialog')).toBeNull();
+
+    const parts = [...box.children].map((part) => part.classList[0]);
+    expect(parts).toEqual(['confirm-header', 'confirm-content', 'confirm-actions']);
+    const title = document.getElementById(box.getAttribute('aria-labelledby') ?? '');
+    expect(title?.matches('.confirm-header > h3')).toBe(true);
+    expect(title?.textContent).toBe('Delete Block');
+    const message = document.getElementById(box.getAttribute('aria-describedby') ?? '');
+    expect(message?.matches('.confirm-content > p')).toBe(true);
+    expect(message?.textContent).toBe('Are you sure?');
+    const buttons = [...box.querySelectorAll('.confirm-actions > button')];
+    expect(buttons.map((button) => [button.textContent?.trim(), button.className])).toEqual([
+      ['Cancel', expect.stringMatching(/^btn btn-ghost\b/)],
+      ['Confirm', expect.stringMatching(/^btn btn-danger\b/)],
+    ]);
+    expect(document.querySelector('.dialog-overlay, .dialog, .dialog-title')).toBeNull();
   });
 
   test.each([
@@ -58,7 +87,7 @@ describe('ConfirmDialog', () => {
   test('a click on the backdrop declines', async () => {
     render(ConfirmDialog);
     const answer = ask({ title: 'File Not Found', message: 'Remove it?' });
-    await fireEvent.click(screen.getByRole('alertdialog'));
+    await fireEvent.click(backdrop());
     await expect(answer).resolves.toBe(false);
   });
 
@@ -69,7 +98,7 @@ describe('ConfirmDialog', () => {
       'dismissed',
       () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })),
     ],
-    ['the backdrop', 'dismissed', () => fireEvent.click(screen.getByRole('alertdialog'))],
+    ['the backdrop', 'dismissed', () => fireEvent.click(backdrop())],
     ['the cancel button', 'declined', () => fireEvent.click(screen.getByText('Discard'))],
   ])('%s answers the close question %s', async (_way, expected, act) => {
     render(ConfirmDialog);

@@ -83,11 +83,78 @@ describe('Dialog as a question', () => {
     expect(container.querySelector('.dialog-overlay')).toBeNull();
   });
 
-  test('two dialogs open at once have ids of their own', () => {
-    renderDialog();
+  test('the overlay is the dialog, named by its title "dialog-title"; the box is a document', () => {
+    const { container } = renderDialog();
+    const overlay = screen.getByRole('dialog');
+    expect(overlay.classList.contains('dialog-overlay')).toBe(true);
+    expect(overlay.getAttribute('aria-modal')).toBe('true');
+    expect(overlay.getAttribute('aria-labelledby')).toBe('dialog-title');
+    expect(container.querySelector('#dialog-title')?.matches('h3.dialog-title')).toBe(true);
+    expect(overlay.querySelector(':scope > .dialog')?.getAttribute('role')).toBe('document');
+  });
+
+  test('two dialogs open at once have ids of their own; the first keeps the plain ones', async () => {
+    const first = renderDialog({ animated: false });
     renderDialog({ title: 'Rename Day' });
-    const titles = [...document.querySelectorAll('.dialog-title')].map((title) => title.id);
-    expect(new Set(titles).size).toBe(2);
+    const [firstOverlay, secondOverlay] = screen.getAllByRole('dialog') as [
+      HTMLElement,
+      HTMLElement,
+    ];
+    const named = (overlay: HTMLElement) =>
+      ['aria-labelledby', 'aria-describedby'].map((name) => {
+        const id = overlay.getAttribute(name) ?? '';
+        expect(document.querySelectorAll(`[id="${id}"]`)).toHaveLength(1);
+        return [id, document.getElementById(id)?.textContent];
+      });
+    expect(named(firstOverlay)).toEqual([
+      ['dialog-title', 'Delete Track'],
+      ['dialog-message', 'Remove it?'],
+    ]);
+    const second = named(secondOverlay);
+    expect(second.map(([, text]) => text)).toEqual(['Rename Day', 'Remove it?']);
+    expect(second[0]?.[0]).not.toBe('dialog-title');
+
+    // Once the first is gone, the next dialog to open takes the plain ids again.
+    await first.rerender({ open: false });
+    renderDialog({ title: 'Add Day' });
+    const [stillOpen, third] = screen.getAllByRole('dialog') as [HTMLElement, HTMLElement];
+    expect(named(stillOpen)).toEqual(second);
+    expect(named(third)).toEqual([
+      ['dialog-title', 'Add Day'],
+      ['dialog-message', 'Remove it?'],
+    ]);
+  });
+
+  test('drawn in parts of its own, the box is the question and the overlay a bare backdrop', () => {
+    renderDialog({
+      role: 'alertdialog',
+      roleOn: 'box',
+      id: 'confirm',
+      parts: {
+        overlay: 'ask',
+        box: 'ask-box',
+        header: 'ask-head',
+        body: 'ask-body',
+        footer: 'ask-foot',
+      },
+    });
+    const box = screen.getByRole('alertdialog');
+    expect(box.classList.contains('ask-box')).toBe(true);
+    expect(box.getAttribute('aria-modal')).toBe('true');
+    expect(box.getAttribute('aria-labelledby')).toBe('confirm-title');
+    expect(box.getAttribute('aria-describedby')).toBe('confirm-message');
+    const backdrop = box.parentElement as HTMLElement;
+    expect(backdrop.classList.contains('ask')).toBe(true);
+    expect(backdrop.getAttribute('role')).toBe('presentation');
+    expect(backdrop.hasAttribute('aria-modal')).toBe(false);
+    expect([...box.children].map((part) => part.classList[0])).toEqual([
+      'ask-head',
+      'ask-body',
+      'ask-foot',
+    ]);
+    expect(
+      document.querySelector('.dialog-overlay, .dialog, .dialog-title, .dialog-message'),
+    ).toBeNull();
   });
 
   test.each([

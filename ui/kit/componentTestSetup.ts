@@ -21,6 +21,15 @@ if (typeof Element.prototype.scrollIntoView !== 'function') {
   Element.prototype.scrollIntoView = function scrollIntoView() {};
 }
 
+// Nor does it resize anything, so an observer of sizes never has anything to report.
+if (typeof globalThis.ResizeObserver !== 'function') {
+  globalThis.ResizeObserver = class ResizeObserver {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+}
+
 // Node's TextEncoder hands out byte arrays of Node's realm, which fail `instanceof Uint8Array`
 // against the DOM realm's constructor; a page only ever sees one realm.
 const nodeEncode = TextEncoder.prototype.encode;
