@@ -46,11 +46,14 @@ async function withRecent(fixture, body, contents) {
   );
 }
 
-/** The time axis's height and the distances between its hour marks. */
+/**
+ * The time axis's height and the distances between its hour marks, read from where each mark is
+ * placed: the first label hangs below its line where the others are centred on theirs.
+ */
 const hourMarks = (app) =>
   app.runInPage(`
     const column = document.querySelector('.time-markers');
-    const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.getBoundingClientRect().top);
+    const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.offsetTop);
     return { height: column.getBoundingClientRect().height, gaps: tops.slice(1).map((top, i) => top - tops[i]) };`);
 
 test('a zoom of 0 and a step of 0 open at the default 80 px an hour and 15 minutes', async () => {
