@@ -89,7 +89,26 @@ const outcomeOf = (app, title) =>
     return (await windowTitle(app)) === title && 'saved';
   }, 'the save to end or ask');
 
-const STAGE_A = { version: 1, tracks: [{ id: 'stage-a', name: 'Stage A', order: 0 }] };
+// A long note makes each save take a while, so that the two saves of a round overlap: the
+// second checks the file while the first is still writing it. It lies on a day of its own,
+// which the board does not draw.
+const STAGE_A = {
+  version: 1,
+  tracks: [{ id: 'stage-a', name: 'Stage A', order: 0 }],
+  blocks: [
+    {
+      id: 'notes',
+      trackId: 'stage-a',
+      title: 'Notes',
+      startMinutes: 780,
+      endMinutes: 840,
+      meta: 'n'.repeat(8 * 2 ** 20),
+      day: 'Notes',
+    },
+  ],
+  days: ['Day 1', 'Notes'],
+  currentDay: 'Day 1',
+};
 
 test('Ctrl+S in two windows of one document at once: one saves, the other asks first', RACE, () =>
   withFile(JSON.stringify(STAGE_A), async (path) => {
