@@ -34,40 +34,52 @@ const storeExpecting = (app, path, text, identity) =>
     headers: { path: encodeURIComponent(path), 'expected-identity': identity },
   });
 
+/** Runs `body` with the path of a new file that holds `contents`; the file goes afterwards. */
+async function withFile(contents, body) {
+  const folder = await mkdtemp(join(tmpdir(), 'dayloom-race-'));
+  const path = join(folder, 'plan.json');
+  await writeFile(path, contents);
+  try {
+    await body(path);
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+const RACE = { timeout: 300000 };
+
 test(
   'two programs that write one file at once, each expecting what it held: one write goes through',
-  {
-    timeout: 180000,
-  },
-  async () => {
-    const folder = await mkdtemp(join(tmpdir(), 'dayloom-race-'));
-    const path = join(folder, 'plan.json');
-    await writeFile(path, 'round 0');
-    const programs = [await startProgram(), await startProgram()];
-    try {
-      for (let round = 1; round <= 40; round++) {
-        const before = await programs[0].invoke('host:fileService.queryFileIdentity', { path });
-        assert.equal(before.ok, true);
-        const texts = programs.map((_, index) => `round ${round} by ${index}`);
-        const answers = await Promise.all(
-          programs.map((app, index) => storeExpecting(app, path, texts[index], before.value)),
-        );
-        const through = answers.flatMap((outcome, index) => (outcome.ok ? [index] : []));
-        assert.equal(through.length, 1, `round ${round}: ${JSON.stringify(answers)}`);
-        const refused = answers[1 - through[0]];
-        assert.ok(refused.error.startsWith(CHANGED_ON_DISK + path), refused.error);
-        assert.equal(await readFile(path, 'utf8'), texts[through[0]]);
-        // The write answers the identity of what it wrote, as the file's own is then.
-        assert.deepEqual(await programs[0].invoke('host:fileService.queryFileIdentity', { path }), {
-          ok: true,
-          value: answers[through[0]].value,
-        });
+  RACE,
+  () =>
+    withFile('round 0', async (path) => {
+      const programs = [await startProgram(), await startProgram()];
+      try {
+        for (let round = 1; round <= 40; round++) {
+          const before = await programs[0].invoke('host:fileService.queryFileIdentity', { path });
+          assert.equal(before.ok, true);
+          const texts = programs.map((_, index) => `round ${round} by ${index}`);
+          const answers = await Promise.all(
+            programs.map((app, index) => storeExpecting(app, path, texts[index], before.value)),
+          );
+          const through = answers.flatMap((outcome, index) => (outcome.ok ? [index] : []));
+          assert.equal(through.length, 1, `round ${round}: ${JSON.stringify(answers)}`);
+          const refused = answers[1 - through[0]];
+          assert.ok(refused.error.startsWith(CHANGED_ON_DISK + path), refused.error);
+          assert.equal(await readFile(path, 'utf8'), texts[through[0]]);
+          // The write answers the identity of what it wrote, as the file's own is then.
+          assert.deepEqual(
+            await programs[0].invoke('host:fileService.queryFileIdentity', { path }),
+            {
+              ok: true,
+              value: answers[through[0]].value,
+            },
+          );
+        }
+      } finally {
+        await Promise.all(programs.map((app) => app.stop()));
       }
-    } finally {
-      await Promise.all(programs.map((app) => app.stop()));
-      await rm(folder, { recursive: true, force: true });
-    }
-  },
+    }),
 );
 
 /** What a window did with its Ctrl+S: saved, or asked before it replaced the file. */
@@ -77,18 +89,29 @@ const outcomeOf = (app, title) =>
     return (await windowTitle(app)) === title && 'saved';
   }, 'the save to end or ask');
 
-test(
-  'Ctrl+S in two windows of one document at once: one saves, the other asks first',
-  {
-    timeout: 300000,
-  },
-  async () => {
-    const folder = await mkdtemp(join(tmpdir(), 'dayloom-race-'));
-    const path = join(folder, 'plan.json');
-    await writeFile(
-      path,
-      JSON.stringify({ version: 1, tracks: [{ id: 'stage-a', name: 'Stage A', order: 0 }] }),
-    );
+// A long note makes each save take a while, so that the two saves of a round overlap: the
+// second checks the file while the first is still writing it. It lies on a day of its own,
+// which the board does not draw.
+const STAGE_A = {
+  version: 1,
+  tracks: [{ id: 'stage-a', name: 'Stage A', order: 0 }],
+  blocks: [
+    {
+      id: 'notes',
+      trackId: 'stage-a',
+      title: 'Notes',
+      startMinutes: 780,
+      endMinutes: 840,
+      meta: 'n'.repeat(8 * 2 ** 20),
+      day: 'Notes',
+    },
+  ],
+  days: ['Day 1', 'Notes'],
+  currentDay: 'Day 1',
+};
+
+test('Ctrl+S in two windows of one document at once: one saves, the other asks first', RACE, () =>
+  withFile(JSON.stringify(STAGE_A), async (path) => {
     const windows = [];
     try {
       for (const name of ['A', 'B']) {
@@ -125,9 +148,8 @@ test(
       }
     } finally {
       for (const app of windows) await stopPlanner(app);
-      await rm(folder, { recursive: true, force: true });
     }
-  },
+  }),
 );
 
 test(
