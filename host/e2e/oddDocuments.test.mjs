@@ -44,11 +44,14 @@ async function withRecent(fixture, body, contents) {
   );
 }
 
-/** The time axis's height and the distances between its hour marks. */
+/**
+ * The time axis's height and the distances between its hour marks: where each label is placed,
+ * on its hour, not where it is drawn (the first hangs below its hour, the others are centred).
+ */
 const hourMarks = (app) =>
   app.runInPage(`
     const column = document.querySelector('.time-markers');
-    const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.getBoundingClientRect().top);
+    const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.offsetTop);
     return { height: column.getBoundingClientRect().height, gaps: tops.slice(1).map((top, i) => top - tops[i]) };`);
 
 test('a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minutes', async () => {
