@@ -1,6 +1,7 @@
 // Hand-written documents with values the program never writes, opened from "Open Recent" in the
-// real program: a zoom and a step the board cannot draw are held, and days that only the blocks
-// name get tabs. Input is the user's: the pointer in the page and Ctrl+S.
+// real program: a zoom and a step the board cannot draw take their defaults, a zoom outside the
+// zoom controls' range is kept, and days that only the blocks name get tabs. Input is the user's:
+// the pointer in the page and Ctrl+S.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -13,6 +14,7 @@ import {
   chord,
   clickOn,
   clickText,
+  editorInPlace,
   listRecent,
   openRecent,
   plannerDataHome,
@@ -54,16 +56,16 @@ const hourMarks = (app) =>
     const tops = [...column.querySelectorAll('.time-marker')].map((m) => m.offsetTop);
     return { height: column.getBoundingClientRect().height, gaps: tops.slice(1).map((top, i) => top - tops[i]) };`);
 
-test('a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minutes', async () => {
+test('a zoom of 0 and a step of 0 open at the default 80 px an hour and 15 minutes', async () => {
   await withRecent('odd-zoom.json', async (app, path) => {
-    assert.equal(await text(app, '.zoom-section .toolbar-value'), '40px/hr');
-    // The window 9 to 13 at 40 pixels an hour: five marks 40 pixels apart.
+    assert.equal(await text(app, '.zoom-section .toolbar-value'), '80px/hr');
+    // The window 9 to 13 at 80 pixels an hour: five marks 80 pixels apart.
     assert.deepEqual(await hourMarks(app), {
-      height: 160,
-      gaps: [40, 40, 40, 40],
+      height: 320,
+      gaps: [80, 80, 80, 80],
     });
     const opening = await blockTitled(app, 'Opening');
-    assert.equal(opening.box.height, 40);
+    assert.equal(opening.box.height, 80);
 
     // The next save writes the held values.
     const written = (await stat(path)).mtimeMs;
@@ -74,17 +76,42 @@ test('a zoom of 0.000001 and a step of 0 open held at 40 px an hour and 15 minut
       startHour: 9,
       endHour: 13,
       timeResolution: 15,
-      pixelsPerHour: 40,
+      pixelsPerHour: 80,
     });
 
     // The zoom goes on from there.
     await clickOn(app, '.zoom-btn[aria-label="Zoom in"]');
     await until(
-      async () => (await text(app, '.zoom-section .toolbar-value')) === '60px/hr',
+      async () => (await text(app, '.zoom-section .toolbar-value')) === '100px/hr',
       'the zoom',
     );
-    assert.equal((await hourMarks(app)).height, 240);
+    assert.equal((await hourMarks(app)).height, 400);
   });
+});
+
+test('a zoom of 300 opens as stored, and the zoom steps go on from there', async () => {
+  const document = JSON.stringify({
+    version: 1,
+    config: { startHour: 12, endHour: 14, timeResolution: 15, pixelsPerHour: 300 },
+    tracks: [{ id: 'a', name: 'Hall', order: 0 }],
+    blocks: [],
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  });
+  await withRecent(
+    'close-zoom.json',
+    async (app) => {
+      assert.equal(await text(app, '.zoom-section .toolbar-value'), '300px/hr');
+      assert.deepEqual(await hourMarks(app), { height: 600, gaps: [300, 300] });
+      await clickOn(app, '.zoom-btn[aria-label="Zoom out"]');
+      await until(
+        async () => (await text(app, '.zoom-section .toolbar-value')) === '280px/hr',
+        'the zoom out',
+      );
+      assert.equal((await hourMarks(app)).height, 560);
+    },
+    document,
+  );
 });
 
 const tabs = (app) =>
@@ -128,6 +155,56 @@ test('an end hour of 1e999 opens to a board of the default hours', async () => {
         height: 15 * 80,
         gaps: Array(15).fill(80),
       });
+    },
+    document,
+  );
+});
+
+test('a block with a 20 MB title opens drawn as far as its line shows; the file keeps it whole', async () => {
+  const title = 'Midnight '.repeat((20 * 1024 * 1024) / 9);
+  const document = JSON.stringify({
+    version: 1,
+    config: { startHour: 9, endHour: 18, timeResolution: 15, pixelsPerHour: 80 },
+    tracks: [{ id: 'a', name: 'Hall', order: 0 }],
+    blocks: [
+      {
+        id: 'b',
+        trackId: 'a',
+        title,
+        startMinutes: 600,
+        endMinutes: 720,
+        status: 'planned',
+        day: 'Day 1',
+      },
+    ],
+    days: ['Day 1'],
+    currentDay: 'Day 1',
+  });
+  await withRecent(
+    'long-title.json',
+    async (app, path) => {
+      const line = await app.runInPage(`
+        const line = document.querySelector('.time-block.normal .block-title');
+        return {
+          text: line.textContent,
+          overflow: getComputedStyle(line).textOverflow,
+          cut: line.scrollWidth > line.clientWidth,
+        };`);
+      assert.deepEqual(line, {
+        text: `${title.slice(0, 1000)}…`,
+        overflow: 'ellipsis',
+        cut: true,
+      });
+
+      // The editor holds the whole title, and so does the file that the next save writes.
+      await clickOn(app, '.time-block');
+      await editorInPlace(app);
+      const written = (await stat(path)).mtimeMs;
+      await chord(app, KEY.control, 's');
+      await until(async () => (await stat(path)).mtimeMs !== written, 'the save', 60000);
+      const saved = JSON.parse(await readFile(path, 'utf8'));
+      assert.equal(saved.blocks[0].title.length, title.length);
+      assert.ok(saved.blocks[0].title === title);
     },
     document,
   );
