@@ -13,6 +13,8 @@ import {
   addTrack,
   answer,
   chord,
+  dismissFailure,
+  failureShown,
   listRecent,
   openRecent,
   plannerDataHome,
@@ -183,6 +185,10 @@ test(
       );
 
       await openRecent(app, 'huge.json');
+      const shown = await failureShown(app);
+      assert.equal(shown.title, 'Could Not Open File');
+      assert.match(shown.message, /^huge\.json could not be opened: .*larger than the 1 GiB/);
+      await dismissFailure(app);
       await addTrack(app, 'Still here');
       await waitForTitle(app, '* Untitled - DAYLOOM');
     } finally {
