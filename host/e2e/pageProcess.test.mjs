@@ -86,7 +86,10 @@ test('a killed page process is told on the error stream; the page comes back and
   await withPlanner(async (app) => {
     const board = await box(app, '.track-area');
     const killed = await killPageProcess(app);
-    await until(async () => RELOADED.test(app.log()), 'the line that says why the page reloads');
+    await until(
+      async () => RELOADED.test(await app.errorOutput()),
+      'the line that says why the page reloads',
+    );
     await pageBack(app, killed);
 
     await zoomIn(board);
