@@ -35,10 +35,13 @@ export async function listRecent(dataHome, paths) {
   );
 }
 
-/** Starts the program on the timetable page, in `dataHome` or in a fresh data folder. */
-export async function startPlanner({ dataHome } = {}) {
+/**
+ * Starts the program on the timetable page, in `dataHome` or in a fresh data folder; `env` adds
+ * environment variables for the program.
+ */
+export async function startPlanner({ dataHome, env = {} } = {}) {
   const home = dataHome ?? (await plannerDataHome());
-  const app = await startProgram({ env: { XDG_DATA_HOME: home } });
+  const app = await startProgram({ env: { XDG_DATA_HOME: home, ...env } });
   app.plannerHome = home;
   await app.waitFor(
     'document.querySelector(".page-actions") && document.querySelector(".toolbar")',

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dayloom/context/operation_names.hpp"
+#include "dialog_start.hpp"
 #include "services.hpp"
 
 namespace dayloom::host {
@@ -121,15 +122,11 @@ void showChooser(Host& host, const HostCall& call, Reply reply, bool saving) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, FALSE);
     addFilters(chooser, request.filters);
+    const DialogStart start = dialogStartFor(request.defaultPath, g_get_home_dir());
+    gtk_file_chooser_set_current_folder(chooser, start.folder.c_str());
     if (saving) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        const std::filesystem::path suggested(request.defaultPath);
-        if (suggested.has_parent_path() && suggested.is_absolute()) {
-            gtk_file_chooser_set_current_folder(chooser, suggested.parent_path().c_str());
-        }
-        if (!suggested.filename().empty()) {
-            gtk_file_chooser_set_current_name(chooser, suggested.filename().c_str());
-        }
+        if (!start.name.empty()) gtk_file_chooser_set_current_name(chooser, start.name.c_str());
     }
     auto* pending = new PendingChooser{std::move(reply), request.filters, saving, host.main.window};
     g_signal_connect(dialog, "response", G_CALLBACK(onChooserResponse), pending);

@@ -7,6 +7,7 @@
 import Papa from 'papaparse';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { typeCell, type CsvCell } from './csvCells';
+import { openDialogStart, rememberFolderOf, saveDialogPath } from './dialogFolders';
 import { settleReplacedDocument } from './documentFiles';
 import { readTextFile, writeTextFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
@@ -156,10 +157,15 @@ export function csvRowsOf(blocks: readonly Block[], tracks: readonly Track[]): C
 export async function exportCsv(): Promise<boolean> {
   try {
     const path = await invokeHost('chooseFileToSave', {
-      options: { title: 'Export to CSV', defaultPath: 'timetable.csv', filters: [CSV_FILTER] },
+      options: {
+        title: 'Export to CSV',
+        defaultPath: saveDialogPath('csv', 'timetable.csv'),
+        filters: [CSV_FILTER],
+      },
     });
     if (!path) return false;
     await writeCsvFile(path, csvRowsOf(getAllBlocks(), getTracks()));
+    rememberFolderOf('csv', path);
     return true;
   } catch (error) {
     logFailure('Failed to export CSV:', error);
@@ -262,10 +268,17 @@ export async function importCsv(): Promise<boolean> {
   if (hasUnsavedWork() && !(await confirm(IMPORT_QUESTION))) return false;
   try {
     const path = await invokeHost('chooseFileToOpen', {
-      options: { title: 'Import from CSV', multiple: false, filters: [CSV_FILTER] },
+      options: {
+        title: 'Import from CSV',
+        multiple: false,
+        filters: [CSV_FILTER],
+        ...openDialogStart('csv'),
+      },
     });
     if (!path) return false;
-    const imported = documentFromCsv(await readCsvFile(path));
+    const records = await readCsvFile(path);
+    rememberFolderOf('csv', path);
+    const imported = documentFromCsv(records);
     replaceDocument(imported);
     settleReplacedDocument(null);
     return true;

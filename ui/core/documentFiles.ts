@@ -7,6 +7,7 @@
 import { addRecentProject } from './appConfigStore.svelte';
 import { confirm, type ConfirmOptions } from './confirmStore.svelte';
 import { documentProblem } from './documentCheck';
+import { openDialogStart, rememberFolderOf, saveDialogPath } from './dialogFolders';
 import { changedOnDisk, fileIdentityOf, rememberFileIdentity } from './fileIdentity';
 import { fileNameOf, readJsonFile, writeJsonFile } from './fileIo';
 import { invokeHost, logFailure, type FileFilter } from './hostClient';
@@ -212,7 +213,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
       ? await invokeHost('chooseFileToSave', {
           options: {
             title: 'Save Timetable',
-            defaultPath: 'timetable.json',
+            defaultPath: saveDialogPath('timetable', 'timetable.json'),
             filters: [TIMETABLE_FILTER],
           },
         })
@@ -237,6 +238,7 @@ export async function saveTimetable(saveAs = false): Promise<boolean> {
       return true;
     });
     if (!wrote) return false;
+    rememberFolderOf('timetable', target);
     await addRecentProject(target);
     return true;
   } catch (error) {
@@ -251,6 +253,7 @@ async function loadFromPath(path: string): Promise<void> {
   applyDocument(await readJsonFile(path));
   settleReplacedDocument(path);
   rememberFileIdentity(path, identity);
+  rememberFolderOf('timetable', path);
   await addRecentProject(path);
 }
 
@@ -259,7 +262,12 @@ export async function openTimetable(): Promise<boolean> {
   if (hasUnsavedWork() && !(await confirm(LOAD_FILE_QUESTION))) return false;
   try {
     const path = await invokeHost('chooseFileToOpen', {
-      options: { title: 'Open Timetable', multiple: false, filters: [TIMETABLE_FILTER] },
+      options: {
+        title: 'Open Timetable',
+        multiple: false,
+        filters: [TIMETABLE_FILTER],
+        ...openDialogStart('timetable'),
+      },
     });
     if (!path) return false;
     await loadFromPath(path);

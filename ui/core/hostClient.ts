@@ -34,10 +34,14 @@ export interface HostOperations {
   /** What the file at the path holds (its size and a digest of its bytes); null for nothing. */
   queryFileIdentity: { args: { path: string }; result: string | null };
   resolveAppDataDirectory: { args: { directory: number }; result: string };
+  /** `defaultPath`, when given, is the folder the dialog starts in. */
   chooseFileToOpen: {
-    args: { options: { title: string; multiple: false; filters: FileFilter[] } };
+    args: {
+      options: { title: string; multiple: false; filters: FileFilter[]; defaultPath?: string };
+    };
     result: string | null;
   };
+  /** `defaultPath` is the suggested name, alone or inside the folder the dialog starts in. */
   chooseFileToSave: {
     args: { options: { title: string; defaultPath: string; filters: FileFilter[] } };
     result: string | null;
