@@ -31,6 +31,13 @@ constexpr int kFatalStatus = 101;
 
 context::ApplicationContext startupThreadBody() { return context::buildApplicationContext(); }
 
+// The pages are dark throughout; the program's own GTK windows, its file choosers and message
+// boxes among them, take the dark variant of the desktop's theme to match instead of opening
+// light beside them.
+void preferDarkTheme() {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+}
+
 // The Linux form of the missing-runtime box: the web view's helper processes could not run.
 void showMissingRuntimeDialog() {
     GtkWidget* box = gtk_message_dialog_new(
@@ -157,6 +164,7 @@ void runHost() {
     if (!gtk_init_check(nullptr, nullptr)) {
         exitFatal(std::string(runFailureMessage) + ": cannot open the display");
     }
+    preferDarkTheme();
     if (built->config.windows.empty()) {
         exitFatal(std::string(runFailureMessage) + ": the configuration defines no window");
     }
