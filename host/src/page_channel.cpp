@@ -53,6 +53,12 @@ constexpr auto kBytesWaitAtMost = std::chrono::minutes(2);
 
 struct Channel {
     Host* host = nullptr;
+    // The script context that every reply value is made in. A message arrives in the engine's
+    // shared context, which the engine lets go of after ten seconds without messages; a reply
+    // that comes later (a file dialog left open) must not keep that context alive and then be
+    // the one to destroy it, as the engine's script runtime can crash when it is torn down from
+    // there. This one is made once and lives as long as the process.
+    JSCContext* replies = nullptr;
     std::map<std::uint64_t, WaitingBytes> waiting;
     std::uint64_t lastTicket = 0;
     BodyPieces pieces;
@@ -122,15 +128,13 @@ gboolean onHostMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
         return TRUE;
     }
     webkit_script_message_reply_ref(reply);
-    JSCContext* jsContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    auto deliver = [&channel, reply, jsContext](WireAnswer answer) {
+    auto deliver = [&channel, reply](WireAnswer answer) {
         std::optional<FetchedAnswer> fetched;
         if (fetchedSeparately(answer)) fetched = keepForFetching(channel, std::move(answer.bytes));
         const std::string encoded = messageReply(answer, fetched);
-        g_autoptr(JSCValue) replyValue = jsc_value_new_string(jsContext, encoded.c_str());
+        g_autoptr(JSCValue) replyValue = jsc_value_new_string(channel.replies, encoded.c_str());
         webkit_script_message_reply_return_value(reply, replyValue);
         webkit_script_message_reply_unref(reply);
-        g_object_unref(jsContext);
     };
     if (const auto* refused = std::get_if<RefusedCall>(&decoded)) {
         HostCall call;
@@ -337,7 +341,7 @@ void openPageChannel(Host& host) {
     }
     addPageScript(manager, dragRegionPageScript());
     // The channel lives as long as the host, until the process exits.
-    auto* channel = new Channel{&host, {}, 0, {}};
+    auto* channel = new Channel{&host, jsc_context_new(), {}, 0, {}};
     const std::string name(kChannelName);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
                                                                            nullptr);
