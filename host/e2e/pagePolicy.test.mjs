@@ -55,6 +55,11 @@ test('fetch, pictures and style sheets from a local service are refused before t
       document.head.append(sheet);
       const styled = await loaded(sheet);
       sheet.remove();
+      // A violation is reported in a task of its own, which may come after the element's error.
+      const reported = () => new Set(violations).size >= 3;
+      for (const deadline = Date.now() + 5000; !reported() && Date.now() < deadline; ) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
       return { fetched, pictured, styled, violations: [...new Set(violations)].sort() };`,
       [service.base],
     );
