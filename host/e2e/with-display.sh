@@ -22,12 +22,28 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 # The accessibility bus is not running on a bare display; without this GTK warns every start.
 export NO_AT_BRIDGE=1
 
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-# openbox announces itself on the root window once it manages windows.
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# The server has written its number but may not take clients yet on a loaded machine; openbox
+# started before then gives up at once ("Failed to open the display"), and every test that needs
+# a window manager fails after it.
+for _ in $(seq 1200); do
+    xprop -root >/dev/null 2>&1 && break
     sleep 0.05
 done
+
+# openbox announces itself on the root window once it manages windows; one that ended before
+# that is started again, and the tests do not start without it.
+managed=
+for _ in $(seq 1200); do
+    if [ -z "${wm:-}" ] || ! kill -0 "$wm" 2>/dev/null; then
+        openbox >>"$work/openbox.log" 2>&1 &
+        wm=$!
+    fi
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        managed=1
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$managed" ] || { echo "openbox did not start on $DISPLAY:" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 "$@"
