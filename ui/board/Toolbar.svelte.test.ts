@@ -237,7 +237,7 @@ describe('Toolbar: recent documents', () => {
     expect(entries[0]?.classList.contains('disabled')).toBe(true);
   });
 
-  test('checks the paths one after the other; a refused check shows its entry as missing', async () => {
+  test('checks the paths one after the other; a refused check leaves its entry shown as present', async () => {
     const paths = ['/plans/c.json', '/plans/b.json', '/plans/a.json'];
     for (const path of paths) await addRecentProject(path);
     const checks: PendingCheck[] = [];
@@ -255,8 +255,8 @@ describe('Toolbar: recent documents', () => {
     await waitFor(() => expect(checks).toHaveLength(3));
     // Nothing is shown until every path has its answer.
     expect(missing()).toEqual([]);
-    checks[2]?.answer(true);
-    await waitFor(() => expect(missing().map((e) => e.title)).toEqual(['/plans/b.json']));
+    checks[2]?.answer(false);
+    await waitFor(() => expect(missing().map((e) => e.title)).toEqual(['/plans/c.json']));
     expect(error).toHaveBeenCalledWith('Failed to check recent file:', 'permission denied');
     error.mockRestore();
   });

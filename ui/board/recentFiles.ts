@@ -3,7 +3,9 @@ import { invokeHost, logFailure } from '$core/hostClient';
 
 /**
  * Asks the host whether each path exists, one path after the other, and answers the whole map
- * at once. A refused or failed check counts as a missing file.
+ * at once. A check that fails (a loop of links, a folder that may not be searched) leaves its
+ * path unanswered, so the entry shows as present: calling such a file gone would be untrue, and
+ * opening it tells the user the real reason.
  */
 export async function checkRecentFiles(paths: readonly string[]): Promise<Map<string, boolean>> {
   const status = new Map<string, boolean>();
@@ -12,7 +14,6 @@ export async function checkRecentFiles(paths: readonly string[]): Promise<Map<st
       status.set(path, await invokeHost('fileExists', { path }));
     } catch (error) {
       logFailure('Failed to check recent file:', error);
-      status.set(path, false);
     }
   }
   return status;
