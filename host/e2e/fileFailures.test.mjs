@@ -4,17 +4,20 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, rm, writeFile } from 'node:fs/promises';
+import { mkdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
   KEY,
   addTrack,
   boardBlocks,
   chord,
+  clickText,
   dismissFailure,
   failureGone,
   failureShown,
+  hover,
   listRecent,
+  openMenu,
   openRecent,
   plannerDataHome,
   waitForTitle,
@@ -140,4 +143,36 @@ test('a save into a folder that is no folder names the file and the reason; the 
     await failureGone(app);
     assert.deepEqual(await board(app), before);
   });
+});
+
+test('a recent document behind a loop of links is not called gone; opening it names the loop', async () => {
+  const dataHome = await plannerDataHome();
+  const plans = join(dataHome, 'plans');
+  await mkdir(plans);
+  await writeFile(join(plans, 'plan.json'), JSON.stringify(PLAN));
+  await symlink(join(plans, 'loop.json'), join(plans, 'loop.json'));
+  await listRecent(
+    dataHome,
+    ['plan.json', 'loop.json', 'gone.json'].map((name) => join(plans, name)),
+  );
+  await withPlanner(
+    async (app) => {
+      await openMenu(app, 'File');
+      await hover(app, '.has-submenu');
+      // The file that is really gone is marked once the checks are in; the loop is not.
+      await app.waitFor('!!document.querySelector(".submenu .dropdown-item.missing")');
+      const marked = await app.runInPage(
+        "return [...document.querySelectorAll('.submenu .dropdown-item.missing')].map((e) => e.textContent.trim())",
+      );
+      assert.deepEqual(marked, ['gone.json']);
+
+      await clickText(app, '.submenu .dropdown-item', 'loop.json');
+      const shown = await failureShown(app);
+      assert.equal(shown.title, 'Could Not Open File');
+      assert.match(shown.message, /^loop\.json could not be opened: .*symbolic links/);
+      await dismissFailure(app);
+      assert.equal(await windowTitle(app), 'Untitled - DAYLOOM');
+    },
+    { dataHome },
+  );
 });
