@@ -9,6 +9,14 @@
 // placed within the last tick by the share of a tick still to spin through.
 
 export const MEASURING_SCRIPT = String.raw`
+// The gestures are made of dispatched events, while the X pointer rests wherever the display put
+// it, over the page. After a layout change under it the engine sends a mouse move of its own from
+// there (no button down), which a running resize follows like any move: it lands between the
+// steps at another height, costs a step of its own in the figures, and now and then leaves the
+// next step with nothing to change. Only the dispatched events reach the pages.
+for (const type of ['mousemove', 'mousedown', 'mouseup']) {
+  window.addEventListener(type, (event) => event.isTrusted && event.stopImmediatePropagation(), true);
+}
 const frameDrawn = () =>
   new Promise((done) =>
     requestAnimationFrame(() => {
