@@ -1,14 +1,18 @@
 // File operations that fail in the real program tell the user in the window which file and
-// why, and leave the document as it was. Input is the user's: the pointer in the page and the
+// why, and leave the document as it was; a named pipe is refused at once, with a message that
+// says so, instead of holding the program. Input is the user's: the pointer in the page and the
 // keyboard through WebDriver's actions.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, rm, symlink, writeFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { mkdir, readFile, rm, symlink, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import {
   KEY,
   addTrack,
+  answer,
   boardBlocks,
   chord,
   clickText,
@@ -19,11 +23,15 @@ import {
   listRecent,
   openMenu,
   openRecent,
+  planHome,
   plannerDataHome,
+  questionShown,
   waitForTitle,
   windowTitle,
   withPlanner,
 } from './planner.mjs';
+
+const mkfifo = (path) => promisify(execFile)('mkfifo', [path]);
 
 const TRACK = { id: 'main', name: 'Main', order: 0 };
 const PLAN = {
@@ -172,6 +180,68 @@ test('a recent document behind a loop of links is not called gone; opening it na
       assert.match(shown.message, /^loop\.json could not be opened: .*symbolic links/);
       await dismissFailure(app);
       assert.equal(await windowTitle(app), 'Untitled - DAYLOOM');
+    },
+    { dataHome },
+  );
+});
+
+test('a named pipe is refused at once, and the next operation runs as usual', async () => {
+  const { dataHome, planPath } = await planHome();
+  const pipePath = join(dataHome, 'pipe.json');
+  await mkfifo(pipePath);
+  await listRecent(dataHome, [pipePath, planPath]);
+  await withPlanner(
+    async (app) => {
+      // Nothing ever writes into the pipe or reads from it: each call is answered at once.
+      const refusal = { ok: false, error: `${pipePath} is not a regular file` };
+      for (const operation of ['loadTextFile', 'queryFileIdentity']) {
+        assert.deepEqual(
+          await app.invoke(`host:fileService.${operation}`, { path: pipePath }),
+          refusal,
+        );
+      }
+      assert.deepEqual(
+        await app.invoke('host:fileService.storeTextFile', new Uint8Array([123, 125]), {
+          headers: { path: encodeURIComponent(pipePath) },
+        }),
+        refusal,
+      );
+
+      // Opening it from "Open Recent" fails and says why, and the next open runs as usual.
+      await openRecent(app, 'pipe.json');
+      assert.equal(
+        (await failureShown(app)).message,
+        `pipe.json could not be opened: ${refusal.error}.`,
+      );
+      await dismissFailure(app);
+      await openRecent(app, 'plan.json');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+
+      // The document's file becomes a pipe: each save is refused at once, says so, and the
+      // document stays unsaved.
+      await rm(planPath);
+      await mkfifo(planPath);
+      await addTrack(app, 'Stage B');
+      for (let save = 0; save < 2; save++) {
+        await chord(app, KEY.control, 's');
+        assert.equal(
+          (await failureShown(app)).message,
+          `plan.json could not be saved: ${planPath} is not a regular file.`,
+        );
+        await dismissFailure(app);
+        assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
+      }
+
+      // Once it is a file again the next save goes through: saves run one after the other, so
+      // it would wait for ever behind a save that hung. It asks first, as this is not the file
+      // the window opened.
+      await rm(planPath);
+      await writeFile(planPath, '{}');
+      await chord(app, KEY.control, 's');
+      await questionShown(app, 'File Changed on Disk');
+      await answer(app, 'Overwrite');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 2);
     },
     { dataHome },
   );

@@ -1,6 +1,7 @@
 // Saves that must not lose work, in the real program: two windows that save one document at
-// the same moment, over the channel and with Ctrl+S, and files far larger than any timetable,
-// which are refused before they are read instead of taking the program down.
+// the same moment, over the channel and with Ctrl+S, files far larger than any timetable,
+// which are refused before they are read instead of taking the program down, and a Save that
+// asks before it replaces what another program wrote to the file.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -17,13 +18,18 @@ import {
   failureShown,
   listRecent,
   openRecent,
+  planHome,
   plannerDataHome,
   question,
+  questionGone,
+  questionShown,
   startPlanner,
   stopPlanner,
+  text,
   until,
   waitForTitle,
   windowTitle,
+  withPlanner,
 } from './planner.mjs';
 
 const CHANGED_ON_DISK = 'file changed on disk: ';
@@ -71,7 +77,9 @@ test(
           assert.equal(await readFile(path, 'utf8'), texts[through[0]]);
           // The write answers the identity of what it wrote, as the file's own is then.
           assert.deepEqual(
-            await programs[0].invoke('host:fileService.queryFileIdentity', { path }),
+            await programs[0].invoke('host:fileService.queryFileIdentity', {
+              path,
+            }),
             {
               ok: true,
               value: answers[through[0]].value,
@@ -196,3 +204,49 @@ test(
     }
   },
 );
+
+test('Save asks before it replaces what another program wrote; Cancel keeps both as they are', async () => {
+  const { dataHome, planPath } = await planHome();
+  await withPlanner(
+    async (app) => {
+      await openRecent(app, 'plan.json');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      await addTrack(app, 'Stage B');
+      await waitForTitle(app, '* plan.json - DAYLOOM');
+
+      // Another program (another window of this one, say) saves its version meanwhile.
+      const theirs = JSON.parse(await readFile(planPath, 'utf8'));
+      theirs.tracks[0].name = 'Their Stage';
+      const theirText = JSON.stringify(theirs, null, 2);
+      await writeFile(planPath, theirText);
+
+      await chord(app, KEY.control, 's');
+      await questionShown(app, 'File Changed on Disk');
+      assert.equal(
+        await text(app, '#confirm-message'),
+        'plan.json was changed by another program since you opened it. Overwrite it with your version?',
+      );
+      await answer(app, 'Cancel');
+      await questionGone(app);
+      assert.equal(await readFile(planPath, 'utf8'), theirText);
+      assert.equal(await windowTitle(app), '* plan.json - DAYLOOM');
+
+      await chord(app, KEY.control, 's');
+      await questionShown(app, 'File Changed on Disk');
+      await answer(app, 'Overwrite');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      const saved = JSON.parse(await readFile(planPath, 'utf8'));
+      assert.deepEqual(
+        saved.tracks.map((track) => track.name),
+        ['Stage A', 'Stage B'],
+      );
+
+      // This window's own save is no one else's: the next Save asks nothing.
+      await addTrack(app, 'Stage C');
+      await chord(app, KEY.control, 's');
+      await waitForTitle(app, 'plan.json - DAYLOOM');
+      assert.equal(JSON.parse(await readFile(planPath, 'utf8')).tracks.length, 3);
+    },
+    { dataHome },
+  );
+});

@@ -1,11 +1,11 @@
-// The drawn window frame in the real program: the first-run tutorial, the title bar, the close
-// button with its geometry save, the geometry restore at start and the document shortcuts.
+// The drawn window frame in the real program: the first-run tutorial, the title bar, a maximized
+// state restored at start and the document shortcuts. Closing is in closing.test.mjs.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { readFile, rm } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { promisify } from 'node:util';
@@ -15,10 +15,8 @@ import {
   addTrack,
   chord,
   clickOn,
-  focusIn,
   plannerDataHome,
   settingsFileOf,
-  typeText,
   until,
   withPlanner,
 } from './planner.mjs';
@@ -97,56 +95,6 @@ test('the title names an untitled document, drawn in capitals', async () => {
     assert.equal(await app.session.title(), 'Dayloom');
   } finally {
     await app.stop();
-  }
-});
-
-test('the close button saves the geometry and ends the program; the next start restores it', async () => {
-  const dataHome = await plannerDataHome();
-  try {
-    const first = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-    try {
-      await first.waitFor('document.querySelector(".titlebar-btn.close")');
-      await first.invoke('host:windowService.moveWindowTo', {
-        ...main,
-        value: { Physical: { x: 150, y: 90 } },
-      });
-      await first.invoke('host:windowService.resizeWindowTo', {
-        ...main,
-        value: { Physical: { width: 1000, height: 860 } },
-      });
-      await until(async () => {
-        const { value } = await first.invoke('host:windowService.queryOuterSize', main);
-        return value.width === 1000 && value.height === 860;
-      }, 'the new size');
-      await click(first, '.titlebar-btn.close');
-      assert.equal(await first.exitStatus(), 0);
-    } finally {
-      await first.stop();
-    }
-    const saved = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
-    assert.deepEqual(saved.windowState, {
-      x: 150,
-      y: 90,
-      width: 1000,
-      height: 860,
-      maximized: false,
-    });
-
-    const second = await startProgram({ env: { XDG_DATA_HOME: dataHome } });
-    try {
-      const restored = await until(async () => {
-        const position = (await second.invoke('host:windowService.queryOuterPosition', main)).value;
-        const size = (await second.invoke('host:windowService.queryOuterSize', main)).value;
-        return (
-          position.x === 150 && position.y === 90 && size.width === 1000 && size.height === 860
-        );
-      }, 'the restored geometry');
-      assert.ok(restored);
-    } finally {
-      await second.stop();
-    }
-  } finally {
-    await rm(dataHome, { recursive: true, force: true });
   }
 });
 
@@ -267,33 +215,6 @@ test('a path that no route matches shows the error page inside the frame', async
       assert.equal(await text(app, '.app p'), 'Not Found', path);
       assert.equal(await text(app, '.titlebar-title'), 'Untitled - DAYLOOM', path);
     }
-  });
-});
-
-test('a question that replaces the close question keeps the window open and the work unsaved', async () => {
-  await withPlanner(async (app) => {
-    await clickOn(app, '.add-track-btn');
-    await focusIn(app, '.dialog-input');
-    await typeText(app, 'Stage B');
-    await chord(app, KEY.enter);
-    await app.waitFor('document.querySelector(".titlebar-title").textContent.startsWith("* ")');
-
-    const question = (confirmText) =>
-      `[...document.querySelectorAll(".confirm-actions .btn")].some((b) => b.textContent.trim() === ${JSON.stringify(confirmText)})`;
-    for (const [shortcut, confirmText] of [
-      ['n', 'Create New'],
-      ['o', 'Load File'],
-    ]) {
-      await clickOn(app, '.titlebar-btn.close');
-      await app.waitFor(question('Save & Close'));
-      await chord(app, KEY.control, shortcut);
-      await app.waitFor(question(confirmText));
-      await chord(app, KEY.escape);
-      await app.waitFor('!document.querySelector(".confirm-dialog")');
-      assert.equal(await text(app, '.titlebar-title'), '* Untitled - DAYLOOM', shortcut);
-    }
-    assert.equal((await app.invoke('host:windowService.queryMaximized', main)).ok, true);
-    assert.ok(await app.runInPage('return document.body.textContent.includes("Stage B")'));
   });
 });
 

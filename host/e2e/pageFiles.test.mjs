@@ -1,7 +1,6 @@
 // The timetable page's files in the real program: saving and reopening from "Open Recent" after
-// a restart, the CSV round trip, the title bar's unsaved mark with the close question, and a
-// changed block editor form counted as unsaved work. Input is the user's: pointer and keys in
-// the page, the keyboard in the native GTK file dialogs.
+// a restart, the CSV round trip, and a changed block editor form counted as unsaved work. Input
+// is the user's: pointer and keys in the page, the keyboard in the native GTK file dialogs.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,32 +14,26 @@ import {
   answerDialog,
   blockTitled,
   boardBlocks,
-  cancelDialog,
   chord,
   clickAt,
   clickOn,
   clickText,
   editorOpen,
-  exists,
   focusIn,
   menu,
   openRecent,
   plannerDataHome,
   question,
+  questionGone,
   replaceText,
-  settingsFileOf,
   startPlanner,
   text,
   typeText,
   until,
   waitForTitle,
-  windowShown,
   windowTitle,
   withPlanner,
 } from './planner.mjs';
-
-const questionGone = (app) =>
-  until(async () => !(await exists(app, '.confirm-dialog')), 'the question to go');
 
 /** The blocks as the board shows them, without their positions. */
 async function shownBlocks(app) {
@@ -144,76 +137,6 @@ test('an exported CSV imported into a new document gives the same blocks', async
       'the second day as exported',
     );
   });
-});
-
-test('the title marks unsaved changes; closing asks, and each answer does what it says', async () => {
-  const dataHome = await plannerDataHome();
-  const planPath = join(dataHome, 'plan.json');
-  try {
-    // Save & Close with the save dialog cancelled keeps the window open and the mark.
-    const app = await startPlanner({ dataHome });
-    try {
-      await waitForTitle(app, 'Untitled - DAYLOOM');
-      await addTrack(app, 'Stage B');
-      await waitForTitle(app, '* Untitled - DAYLOOM');
-      await clickOn(app, '.titlebar-btn.close');
-      await until(async () => (await question(app)) === 'Unsaved Changes', 'the close question');
-      assert.equal(
-        await text(app, '#confirm-message'),
-        'You have unsaved changes. Do you want to save before closing?',
-      );
-      await answer(app, 'Save & Close');
-      await cancelDialog('Save Timetable');
-      await questionGone(app);
-      assert.equal(await windowTitle(app), '* Untitled - DAYLOOM');
-      assert.equal(await windowShown('Dayloom'), true);
-
-      // Saving takes the mark away; a change brings it back.
-      await chord(app, KEY.control, 's');
-      await answerDialog('Save Timetable', planPath);
-      await waitForTitle(app, 'plan.json - DAYLOOM');
-      await addTrack(app, 'Stage C');
-      await waitForTitle(app, '* plan.json - DAYLOOM');
-
-      // Save & Close writes the document to its path and ends the program.
-      await clickOn(app, '.titlebar-btn.close');
-      await until(async () => (await question(app)) === 'Unsaved Changes', 'the close question');
-      await answer(app, 'Save & Close');
-      assert.equal(await app.exitStatus(20000), 0);
-    } finally {
-      await app.stop();
-    }
-    const saved = JSON.parse(await readFile(planPath, 'utf8'));
-    assert.deepEqual(
-      saved.tracks.map((track) => track.name),
-      ['Track 1', 'Stage B', 'Stage C'],
-    );
-
-    // Escape backs out of the question and keeps everything; "Discard" closes without saving.
-    const next = await startPlanner({ dataHome });
-    try {
-      await openRecent(next, 'plan.json');
-      await waitForTitle(next, 'plan.json - DAYLOOM');
-      await addTrack(next, 'Not kept');
-      await waitForTitle(next, '* plan.json - DAYLOOM');
-      await clickOn(next, '.titlebar-btn.close');
-      await until(async () => (await question(next)) === 'Unsaved Changes', 'the question');
-      await chord(next, KEY.escape);
-      await questionGone(next);
-      assert.equal(await windowTitle(next), '* plan.json - DAYLOOM');
-      await clickOn(next, '.titlebar-btn.close');
-      await until(async () => (await question(next)) === 'Unsaved Changes', 'the question again');
-      await answer(next, 'Discard');
-      assert.equal(await next.exitStatus(20000), 0);
-    } finally {
-      await next.stop();
-    }
-    assert.deepEqual(JSON.parse(await readFile(planPath, 'utf8')), saved);
-    const settings = JSON.parse(await readFile(settingsFileOf(dataHome), 'utf8'));
-    assert.deepEqual(settings.recentProjects, [planPath]);
-  } finally {
-    await rm(dataHome, { recursive: true, force: true });
-  }
 });
 
 test('a changed block editor form is saved by Ctrl+S and counts as unsaved work', async () => {

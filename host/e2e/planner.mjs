@@ -455,6 +455,14 @@ export const question = (app) => text(app, '#confirm-title');
 
 export const answer = (app, label) => clickText(app, '.confirm-actions button', label);
 
+/** Waits for the question titled `title` to be shown. */
+export const questionShown = (app, title) =>
+  until(async () => (await question(app)) === title, `the question "${title}"`);
+
+/** Waits for the question to go. */
+export const questionGone = (app) =>
+  until(async () => !(await exists(app, '.confirm-dialog')), 'the question to go');
+
 /** The failure message the window shows, once it shows one: its title, message and buttons. */
 export const failureShown = (app) =>
   until(

@@ -129,19 +129,6 @@ test('a press on the window edge starts a native resize', async () => {
   }
 });
 
-test('a close through the window manager (Alt+F4) ends the program with status 0', async () => {
-  const app = await startProgram();
-  try {
-    const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^Dayloom$');
-    const id = stdout.trim().split('\n')[0];
-    await xdotool('windowactivate', '--sync', id);
-    await xdotool('key', '--clearmodifiers', 'alt+F4');
-    assert.equal(await app.exitStatus(), 0);
-  } finally {
-    await app.stop();
-  }
-});
-
 test('no notification reaches a listener after it is unsubscribed', async () => {
   const app = await startProgram();
   try {

@@ -34,20 +34,12 @@ Answer queryFileIdentity(const nlohmann::json& args, const PathAdmission& admits
 // memory and the program with it.
 inline constexpr std::uint64_t kMostBytesRead = std::uint64_t{1} << 30;
 
-// The start of the failure text of a write whose file no longer holds what the write expected.
-// The page recognises a refused save by it.
-inline constexpr std::string_view kChangedOnDisk = "file changed on disk: ";
-
-// Replaces the file at the percent-encoded "path" header with the call's bytes. The bytes go
-// to a temporary file beside the target, reach the disk, and only then replace the target by
-// a rename, so a failed write never leaves a half-written document behind. A folder in which
-// no temporary can be made refuses the write: the file is never cut and written in place.
-//
-// With an "expected-identity" header, the write replaces the file only while the file still
-// holds that identity (or is gone), and answers the identity of the bytes it wrote; otherwise it
-// fails with kChangedOnDisk and writes nothing. The check and the rename happen under a lock
-// in `lockFolder` that every write of the file takes (see FileLock), so no other write can come
-// between them. A write without the header replaces whatever is there and answers nothing.
+// Replaces the file at the percent-encoded "path" header with the call's bytes, whole or not at
+// all (see replaceAtomically). With an "expected-identity" header, the write replaces the file
+// only while the file still holds that identity (or is gone), answers the identity of the bytes
+// it wrote, and otherwise fails with kChangedOnDisk (atomic_replace.hpp); the check and the rename
+// happen under a lock in `lockFolder` that every write of the file takes. A write without the
+// header replaces whatever is there and answers nothing.
 Answer storeTextFile(const HostCall& call, const PathAdmission& admits,
                      std::string_view lockFolder);
 

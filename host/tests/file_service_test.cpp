@@ -1,31 +1,51 @@
 #include "file_service.hpp"
 
+#include "atomic_replace.hpp"
 #include "case_name.hpp"
-#include "file_service_fixture.hpp"
+#include "file_identity.hpp"
+#include "folder_fixture.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace dayloom::host {
 namespace {
 
 namespace fs = std::filesystem;
+
+const PathAdmission kEveryPath = [](std::string_view) { return true; };
+
+// The file service's operations on the test folder.
+class FileServiceTest : public FolderTest {
+protected:
+    Answer store(const HostCall& call, const PathAdmission& admits = kEveryPath) const {
+        return storeTextFile(call, admits, lockFolder());
+    }
+
+    static HostCall storeCall(const std::string& target, Bytes bytes) {
+        HostCall call;
+        call.operation = "host:fileService.storeTextFile";
+        call.body = std::move(bytes);
+        call.headers.emplace("path", target);
+        return call;
+    }
+
+    static HostCall storeExpecting(const std::string& target, Bytes bytes,
+                                   const std::string& identity) {
+        HostCall call = storeCall(target, std::move(bytes));
+        call.headers.emplace("expected-identity", identity);
+        return call;
+    }
+};
 
 TEST_F(FileServiceTest, ExistsAnswersTrueForFilesAndFoldersAndFalseOtherwise) {
     write(path("a.json"), "{}");
@@ -130,33 +150,25 @@ TEST_F(FileServiceTest, LoadFailuresNameThePathAndTheSystemError) {
     }
 }
 
-TEST_F(FileServiceTest, StoreReplacesTheWholeFileWithExactlyTheBytes) {
-    write(path("doc.json"), std::string(4096, 'x'));
-    const Bytes bytes = {'{', '}', 0x00, 0xFF, 0xC3};
-    ASSERT_TRUE(store(storeCall(path("doc.json"), bytes)).ok);
-    EXPECT_EQ(contents(path("doc.json")), std::string("{}\0\xFF\xC3", 5));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
-        << "no temporary file is left behind";
-}
-
-TEST_F(FileServiceTest, StoreKeepsTheTargetsPermissionsAndLinks) {
-    write(path("real.json"), "old");
-    chmod(path("real.json").c_str(), 0640);
-    fs::create_symlink(path("real.json"), path("link.json"));
-    ASSERT_TRUE(store(storeCall(path("link.json"), {'n', 'e', 'w'})).ok);
-    EXPECT_TRUE(fs::is_symlink(path("link.json")));
-    EXPECT_EQ(contents(path("real.json")), "new");
-    struct stat info {};
-    ASSERT_EQ(stat(path("real.json").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-
 TEST_F(FileServiceTest, StoreDecodesAPercentEncodedPathAndTakesAByteList) {
     HostCall call = storeCall("", {});
     call.headers["path"] = (folder / "a%20b.json").string();
     call.body = nlohmann::json::array({104, 105});
     ASSERT_TRUE(store(call).ok);
     EXPECT_EQ(contents(path("a b.json")), "hi");
+}
+
+// The replace itself is tested in atomic_replace_test.cpp; here, that the call's header
+// reaches it: a write with it answers the new identity and one with a stale identity is refused.
+TEST_F(FileServiceTest, StoreReplacesOnlyWhatTheExpectedIdentityHeaderNames) {
+    const std::string old = identityOf(Bytes{'o', 'l', 'd'});
+    write(path("doc.json"), "old");
+    EXPECT_EQ(described(store(storeExpecting(path("doc.json"), {'n', 'e', 'w'}, old))),
+              "text " + identityOf(Bytes{'n', 'e', 'w'}));
+    EXPECT_TRUE(failureText(store(storeExpecting(path("doc.json"), {'x'}, old)))
+                    .starts_with(kChangedOnDisk));
+    EXPECT_EQ(contents(path("doc.json")), "new");
+    EXPECT_EQ(described(store(storeCall(path("doc.json"), {'x'}))), "null");
 }
 
 TEST_F(FileServiceTest, StoreRefusesBadCallsWithTheirTexts) {
@@ -169,90 +181,6 @@ TEST_F(FileServiceTest, StoreRefusesBadCallsWithTheirTexts) {
     EXPECT_EQ(failureText(store(badBody)), "unexpected invoke body");
     badBody.body = nlohmann::json::array({1, 256});
     EXPECT_EQ(failureText(store(badBody)), "unexpected invoke body");
-}
-
-TEST_F(FileServiceTest, StoreIntoAMissingFolderFailsToOpen) {
-    const std::string target = path("missing/doc.json");
-    EXPECT_EQ(failureText(store(storeCall(target, {'x'}))),
-              "failed to open file at path: " + target + " with error: No such file or directory");
-}
-
-TEST_F(FileServiceTest, AWriteThatFailsMidwayLeavesTheOldFileWhole) {
-    const std::string old = "{\"version\": 1, \"tracks\": []}";
-    write(path("doc.json"), old);
-    // Limit the size of any file this process writes, so the write stops partway with EFBIG.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const Answer answer = store(storeCall(path("doc.json"), Bytes(8192, 'y')));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(failureText(answer), "failed to write bytes to file at path: " + path("doc.json") +
-                                       " with error: File too large");
-    EXPECT_EQ(contents(path("doc.json")), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(FileServiceTest, AWriteKilledMidwayLeavesNoFileBehind) {
-    write(path("doc.json"), "old");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The size limit's signal kills the writer partway through, as a kill -9 would.
-        struct rlimit noCore {};
-        setrlimit(RLIMIT_CORE, &noCore);
-        struct rlimit limited {};
-        getrlimit(RLIMIT_FSIZE, &limited);
-        limited.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &limited);
-        std::signal(SIGXFSZ, SIG_DFL);
-        store(storeCall(path("doc.json"), Bytes(1 << 20, 'y')));
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was meant to be killed";
-    EXPECT_EQ(contents(path("doc.json")), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(FileServiceTest, AWriteRemovesTheTemporariesOfKilledWritesButNotOfRunningOnes) {
-    write(path(".doc.json.tmp-0123456789ab"), "debris of a killed write");
-    write(path(".doc.json.tmp-ba9876543210"), "a write that still runs");
-    write(path(".doc.json.tmp-notrandom"), "not a temporary");
-    write(path(".other.json.tmp-0123456789ab"), "another file's");
-    const int running = open(path(".doc.json.tmp-ba9876543210").c_str(), O_RDONLY);
-    ASSERT_GE(running, 0);
-    ASSERT_EQ(flock(running, LOCK_EX), 0);
-    ASSERT_TRUE(store(storeCall(path("doc.json"), {'n', 'e', 'w'})).ok);
-    close(running);
-    EXPECT_EQ(contents(path("doc.json")), "new");
-    EXPECT_FALSE(fs::exists(path(".doc.json.tmp-0123456789ab")));
-    EXPECT_TRUE(fs::exists(path(".doc.json.tmp-ba9876543210")));
-    EXPECT_TRUE(fs::exists(path(".doc.json.tmp-notrandom")));
-    EXPECT_TRUE(fs::exists(path(".other.json.tmp-0123456789ab")));
-}
-
-TEST_F(FileServiceTest, StoreWritesTheLongestNameTheFolderAccepts) {
-    const std::string name = std::string(245, 'n') + ".json";
-    ASSERT_EQ(name.size(), 250u);
-    write(path(name), "old");
-    ASSERT_EQ(contents(path(name)), "old") << "the file system takes a name this long";
-    const Answer answer = store(storeCall(path(name), {'n', 'e', 'w'}));
-    ASSERT_TRUE(answer.ok) << failureText(answer);
-    EXPECT_EQ(contents(path(name)), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(FileServiceTest, StoreOnAFolderIsRefusedAndChangesNothing) {
-    fs::create_directory(path("dir"));
-    EXPECT_EQ(failureText(store(storeCall(path("dir"), {'x'}))),
-              path("dir") + " is not a regular file");
-    EXPECT_TRUE(fs::is_directory(path("dir")));
 }
 
 // Each kind of file that is no document, made in the test folder (or found on the system).
@@ -330,32 +258,6 @@ TEST_F(FileServiceTest, EveryOperationRefusesARelativePath) {
     EXPECT_FALSE(fs::exists("%zz")) << "nothing is written into the working folder";
 }
 
-TEST_F(FileServiceTest, StoreThroughADanglingLinkCreatesTheFileItNames) {
-    fs::create_directory(path("real"));
-    fs::create_symlink("real/doc.json", path("relative-link.json"));
-    ASSERT_TRUE(store(storeCall(path("relative-link.json"), {'a'})).ok);
-    EXPECT_TRUE(fs::is_symlink(path("relative-link.json")));
-    EXPECT_EQ(contents(path("real/doc.json")), "a");
-
-    fs::create_symlink(path("relative-link.json"), path("chain.json"));
-    fs::create_symlink(path("elsewhere.json"), path("absolute-link.json"));
-    ASSERT_TRUE(store(storeCall(path("chain.json"), {'b'})).ok);
-    ASSERT_TRUE(store(storeCall(path("absolute-link.json"), {'c'})).ok);
-    EXPECT_TRUE(fs::is_symlink(path("chain.json")));
-    EXPECT_TRUE(fs::is_symlink(path("absolute-link.json")));
-    EXPECT_EQ(contents(path("real/doc.json")), "b");
-    EXPECT_EQ(contents(path("elsewhere.json")), "c");
-}
-
-TEST_F(FileServiceTest, StoreRefusesALinkThatLeadsBackToItself) {
-    fs::create_symlink(path("b.json"), path("a.json"));
-    fs::create_symlink(path("a.json"), path("b.json"));
-    EXPECT_EQ(failureText(store(storeCall(path("a.json"), {'x'}))),
-              "failed to open file at path: " + path("a.json") +
-                  " with error: Too many levels of symbolic links");
-    EXPECT_TRUE(fs::is_symlink(path("a.json")));
-}
-
 TEST_F(FileServiceTest, IdentityFollowsTheBytesAndIsNullForNothing) {
     const nlohmann::json args = {{"path", path("doc.json")}};
     const auto identity = [&] { return queryFileIdentity(args, kEveryPath).value; };
@@ -380,33 +282,26 @@ TEST_F(FileServiceTest, IdentityFollowsTheBytesAndIsNullForNothing) {
 // does not exist; a loop of links or a folder that may not be searched may well hide a file.
 struct PathCase {
     const char* name;
-    std::string (*make)(FileServiceTest& test);
+    std::string (*make)(FolderTest& test);
     const char* exists;
     const char* load;      // the system's description in the open failure
     const char* identity;  // "null", or the same description as the load
 };
 
-std::string missingFile(FileServiceTest& test) { return test.path("none.json"); }
+std::string missingFile(FolderTest& test) { return test.path("none.json"); }
 
-std::string fileUnderAFile(FileServiceTest& test) {
+std::string fileUnderAFile(FolderTest& test) {
     test.write(test.path("plain.json"), "{}");
     return test.path("plain.json/doc.json");
 }
 
-std::string loopOfLinks(FileServiceTest& test) {
+std::string loopOfLinks(FolderTest& test) {
     fs::create_symlink(test.path("b.json"), test.path("a.json"));
     fs::create_symlink(test.path("a.json"), test.path("b.json"));
     return test.path("a.json");
 }
 
-std::string folderWithoutSearch(FileServiceTest& test) {
-    fs::create_directory(test.path("locked"));
-    test.write(test.path("locked/doc.json"), "{}");
-    fs::permissions(test.path("locked"), fs::perms::owner_read | fs::perms::owner_write);
-    return test.path("locked/doc.json");
-}
-
-std::string nameTooLong(FileServiceTest& test) { return test.path(std::string(300, 'n')); }
+std::string nameTooLong(FolderTest& test) { return test.path(std::string(300, 'n')); }
 
 class PathReasonTest : public FileServiceTest, public ::testing::WithParamInterface<PathCase> {};
 
@@ -443,15 +338,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "Permission denied", "same"},
         PathCase{"NameTooLong", nameTooLong, "File name too long", "File name too long", "same"}),
     CaseName{});
-
-TEST_F(FileServiceTest, AWriteNamesTheTrueReasonOfAPathItCannotUse) {
-    const std::string hidden = folderWithoutSearch(*this);
-    const std::optional<std::vector<std::string>> answers =
-        withoutPrivileges([&] { return std::vector{described(store(storeCall(hidden, {'x'})))}; });
-    if (!answers) GTEST_SKIP() << "the test could not run as the user nobody, as root must here";
-    EXPECT_EQ(*answers, std::vector<std::string>{"failed: failed to open file at path: " + hidden +
-                                                 " with error: Permission denied"});
-}
 
 // The files are sparse: they take no room on the disk, and a read of theirs would take all of
 // memory and minutes.

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "file_service.hpp"
+#include "host_call.hpp"
 
 namespace dayloom::host {
 
-inline const PathAdmission kEveryPath = [](std::string_view) { return true; };
-
-// A fresh folder for each test, and the file service's operations on it.
-class FileServiceTest : public ::testing::Test {
+// A fresh folder for each test, with a lock folder beside it, and ways to look at what the
+// file operations under test left there.
+class FolderTest : public ::testing::Test {
 public:
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
@@ -52,28 +51,9 @@ protected:
     // Beside the test folder, so that the test folder holds only what the writes put there.
     std::string lockFolder() const { return folder.string() + "-locks"; }
 
-    Answer store(const HostCall& call, const PathAdmission& admits = kEveryPath) const {
-        return storeTextFile(call, admits, lockFolder());
-    }
-
     static std::string contents(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    static HostCall storeCall(const std::string& target, Bytes bytes) {
-        HostCall call;
-        call.operation = "host:fileService.storeTextFile";
-        call.body = std::move(bytes);
-        call.headers.emplace("path", target);
-        return call;
-    }
-
-    static HostCall storeExpecting(const std::string& target, Bytes bytes,
-                                   const std::string& identity) {
-        HostCall call = storeCall(target, std::move(bytes));
-        call.headers.emplace("expected-identity", identity);
-        return call;
     }
 
     static std::string failureText(const Answer& answer) {
@@ -136,5 +116,14 @@ protected:
 
     std::filesystem::path folder;
 };
+
+// A file in a folder that its owner may read and write but not search.
+inline std::string folderWithoutSearch(FolderTest& test) {
+    std::filesystem::create_directory(test.path("locked"));
+    test.write(test.path("locked/doc.json"), "{}");
+    std::filesystem::permissions(test.path("locked"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+    return test.path("locked/doc.json");
+}
 
 }  // namespace dayloom::host
