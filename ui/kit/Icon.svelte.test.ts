@@ -66,7 +66,7 @@ describe('Icon', () => {
             SVG,
             'path',
             {
-              d: ICONS.gear.shapes[1].d,
+              d: 'M8 1v3M8 12v3M1 8h3M12 8h3M3.05 3.05l2.12 2.12M10.83 10.83l2.12 2.12M3.05 12.95l2.12-2.12M10.83 5.17l2.12-2.12',
               stroke: 'currentColor',
               'stroke-width': '1.5',
               'stroke-linecap': 'round',
