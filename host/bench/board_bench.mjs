@@ -144,9 +144,9 @@ function openRecent(app, path, expected) {
      // and its submenu are opened again until the entry shows.
      const item = await until(() => {
        const file = [...document.querySelectorAll('.toolbar .dropdown button')].find((b) => b.textContent.trim() === 'File');
-       if (file?.getAttribute('aria-expanded') === 'false') return void file.click();
+       if (file && file.getAttribute('aria-expanded') !== 'true') return void file.click();
        const recent = document.querySelector('.dropdown-item.has-submenu');
-       if (recent?.getAttribute('aria-expanded') === 'false') return void recent.dispatchEvent(new MouseEvent('mouseenter'));
+       if (recent && recent.getAttribute('aria-expanded') !== 'true') return void recent.dispatchEvent(new MouseEvent('mouseenter'));
        return [...document.querySelectorAll('.submenu .dropdown-item')].find((e) => e.title === path);
      }, 'entry ' + path + ' under File > Open Recent');
      const blocks = document.getElementsByClassName('time-block');
