@@ -40,17 +40,22 @@ async function until(check, what) {
   }
 }
 
+/** What a pointer event at the viewport point (x, y) holds, as one from the device does. */
+const pointerAt = (x, y) => ({
+  cancelable: true,
+  composed: true,
+  view: window,
+  clientX: x,
+  clientY: y,
+  screenX: x,
+  screenY: y,
+});
+
 function mouse(target, type, x, y, extra = {}) {
   target.dispatchEvent(
     new MouseEvent(type, {
+      ...pointerAt(x, y),
       bubbles: type !== 'mouseenter' && type !== 'mouseleave',
-      cancelable: true,
-      composed: true,
-      view: window,
-      clientX: x,
-      clientY: y,
-      screenX: x,
-      screenY: y,
       button: 0,
       buttons: type === 'mouseup' || type === 'mouseleave' ? 0 : 1,
       ...extra,
@@ -85,14 +90,8 @@ function wheelNotch(deltaY, ctrlKey) {
   return {
     dispatch() {
       const wheel = new WheelEvent('wheel', {
+        ...pointerAt(x, y),
         bubbles: true,
-        cancelable: true,
-        composed: true,
-        view: window,
-        clientX: x,
-        clientY: y,
-        screenX: x,
-        screenY: y,
         deltaY,
         deltaMode: WheelEvent.DOM_DELTA_PIXEL,
         ctrlKey,
