@@ -8,10 +8,14 @@
 // drag that pulls an edge 30 minutes one way, of a move and of a hover; the frame drawn after a
 // resize and after a drag step; the frames per second during a continuous resize; and the web
 // process's resident memory after the open; with the ratio of the program to the bare page.
-// The load average is printed
+// Up to 5,000 blocks a day it times too how the view changes: a notch of the wheel that
+// scrolls the board, a switch to another day's tab and a zoom step of Ctrl with the wheel, each
+// with the frame drawn after it. The load average is printed
 // before and after each size, and a size whose step figures moved by more than a third between
 // the first and the second half of their samples is measured again. Then one track holding a
 // pile of blocks at one time is opened beside the same number of blocks that overlap nothing.
+// Nothing waits a fixed time or a fixed number of tries for the pages: a loaded machine only
+// makes the run longer, and only a wait of minutes is taken for a hang.
 // Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes, and
 // DAYLOOM_BOARD_PILE=0 leaves the pile out.
 
@@ -24,7 +28,7 @@ import { plannerDataHome, startPlanner } from '../e2e/planner.mjs';
 import { boardDocument, pileDocument, smallDocument } from './board_document.mjs';
 import { BARE_PAGE_SCRIPT, MEASURING_SCRIPT } from './board_page_script.mjs';
 
-const SIZES = (process.env.DAYLOOM_BOARD_SIZES ?? '500,5000,20000').split(',').map(Number);
+const SIZES = (process.env.DAYLOOM_BOARD_SIZES ?? '500,1500,5000,20000').split(',').map(Number);
 const PILE = Number(process.env.DAYLOOM_BOARD_PILE ?? 4000);
 const PILE_OPENS = 5;
 /** How often a size whose figures were unsteady is measured again. */
@@ -49,6 +53,52 @@ const p95 = (values) =>
   sorted(values)[Math.min(values.length - 1, Math.ceil(values.length * 0.95) - 1)];
 
 // ---------------------------------------------------------------------------------------------
+// Driving a page for as long as it takes.
+
+/** How long the start of a page, or one call into it, may take before it counts as a hang. */
+const START_PATIENCE_MS = 5 * 60_000;
+const CALL_PATIENCE_MS = 30 * 60_000;
+/** How long one WebDriver command waits in the page for a call before it asks again. */
+const ASK_EVERY_MS = 60_000;
+let calls = 0;
+
+/**
+ * Runs a function body in the page like `runInPage`, for as long as it takes. A WebDriver
+ * command, and the HTTP request that carries it, gives up after minutes, which a large board on
+ * a loaded machine can take: so the call runs on in the page, and each command only waits a
+ * minute for it before the next one asks again. The asking costs the page a moment a minute.
+ */
+async function inPage(app, body, args = []) {
+  const id = calls++;
+  await app.runInPage(
+    `(window.benchCalls ??= new Map()).set(${id}, (async function () { ${body} }).apply(null, arguments));`,
+    args,
+  );
+  const started = Date.now();
+  for (;;) {
+    const answer = await app.runInPage(
+      `const [id, wait] = arguments;
+       const call = window.benchCalls.get(id);
+       let timer;
+       const asked = new Promise((later) => (timer = setTimeout(later, wait, null)));
+       try {
+         return await Promise.race([call.then((value) => ({ value })), asked]);
+       } finally {
+         clearTimeout(timer);
+         call.then(() => window.benchCalls.delete(id), () => window.benchCalls.delete(id));
+       }`,
+      [id, ASK_EVERY_MS],
+    );
+    if (answer) return answer.value;
+    if (Date.now() - started > CALL_PATIENCE_MS) {
+      throw new Error(
+        `a call into the page still runs after ${CALL_PATIENCE_MS / 60_000} minutes: ${body.trim().slice(0, 80)}`,
+      );
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Resident memory of the web processes below a process.
 
 /** The summed VmRSS in MiB of the WebKitWebProcess descendants of `pid`. */
@@ -65,9 +115,7 @@ async function webProcessMemory(pid) {
  * documents they replaced among it) has run: a user takes the board in before the first gesture.
  */
 async function settle(app) {
-  await app.runInPage(
-    'await window.boardBench.frameDrawn(); await window.boardBench.frameDrawn();',
-  );
+  await inPage(app, 'await window.boardBench.frameDrawn(); await window.boardBench.frameDrawn();');
   await delay(1500);
 }
 
@@ -87,25 +135,20 @@ async function settledMemory(app) {
  * rest is the engine's style, layout and paint of what the script made.
  */
 function openRecent(app, path, expected) {
-  return app.runInPage(
+  return inPage(
+    app,
     `const [path, expected] = arguments;
-     const file = [...document.querySelectorAll('.toolbar .dropdown button')].find((b) => b.textContent.trim() === 'File');
+     const { frameDrawn, until } = window.boardBench;
      // Right after start the page may still be drawn again once its settings arrive, which
-     // closes a menu opened before; so the menu is opened until it stays.
-     let recent = null;
-     for (let i = 0; i < 200 && !recent; i++) {
-       if (i % 20 === 0 && file.getAttribute('aria-expanded') !== 'true') file.click();
-       await window.boardBench.frameDrawn();
-       recent = document.querySelector('.dropdown-item.has-submenu');
-     }
-     if (!recent) throw new Error('the File menu does not open');
-     recent.dispatchEvent(new MouseEvent('mouseenter'));
-     let item = null;
-     for (let i = 0; i < 200 && !item; i++) {
-       await window.boardBench.frameDrawn();
-       item = [...document.querySelectorAll('.submenu .dropdown-item')].find((e) => e.title === path);
-     }
-     if (!item) throw new Error('no recent entry ' + path);
+     // closes a menu opened before, and the recent entries come with the settings: so the menu
+     // and its submenu are opened again until the entry shows.
+     const item = await until(() => {
+       const file = [...document.querySelectorAll('.toolbar .dropdown button')].find((b) => b.textContent.trim() === 'File');
+       if (file && file.getAttribute('aria-expanded') !== 'true') return void file.click();
+       const recent = document.querySelector('.dropdown-item.has-submenu');
+       if (recent && recent.getAttribute('aria-expanded') !== 'true') return void recent.dispatchEvent(new MouseEvent('mouseenter'));
+       return [...document.querySelectorAll('.submenu .dropdown-item')].find((e) => e.title === path);
+     }, 'entry ' + path + ' under File > Open Recent');
      const blocks = document.getElementsByClassName('time-block');
      // An observer hears of the page's changes at the end of the task that made them, before
      // the engine styles and lays them out.
@@ -116,10 +159,7 @@ function openRecent(app, path, expected) {
      observer.observe(document.body, { childList: true, subtree: true });
      const started = performance.now();
      item.click();
-     await new Promise((shown) => {
-       const check = () => (blocks.length === expected ? shown() : requestAnimationFrame(check));
-       requestAnimationFrame(check);
-     });
+     await until(() => blocks.length === expected, expected + ' blocks on the board of ' + path);
      await new Promise((done) => {
        const channel = new MessageChannel();
        channel.port1.onmessage = () => done();
@@ -133,12 +173,15 @@ function openRecent(app, path, expected) {
 
 /** Builds the bare board; answers the same parts as `openRecent`, the script being the build. */
 function buildBare(app) {
-  return app.runInPage(`
+  return inPage(
+    app,
+    `
     const started = performance.now();
     window.buildBareBoard();
     const script = performance.now() - started;
     await window.boardBench.frameDrawn();
-    return { total: performance.now() - started, script };`);
+    return { total: performance.now() - started, script };`,
+  );
 }
 
 /** Adds one open's parts to the result's lists of them. */
@@ -153,24 +196,33 @@ const RESTYLES = 5;
 async function restyles(app) {
   const samples = [];
   for (let i = 0; i < RESTYLES; i++) {
-    samples.push(await app.runInPage('return window.boardBench.restyle()'));
+    samples.push(await inPage(app, 'return window.boardBench.restyle()'));
   }
   return samples;
 }
 
-// WebDriver answers a script within five minutes; at 20,000 blocks a frame takes seconds, so the
-// steps go in batches, each pressing and letting go again.
+// The steps go in batches, each pressing and letting go again (each switching back to the
+// first day, each zooming back), as when one page call had to end within five minutes.
 const BATCH = 10;
 
 const KINDS = ['resize', 'drag', 'move', 'hover'];
+/** How the view changes, timed up to `VIEW_SIZES` blocks a day; a switch or a zoom redraws every block. */
+const VIEW_KINDS = ['scroll', 'day', 'zoom'];
+const VIEW_SIZES = 5_000;
+const REDRAW_STEPS = 20;
+const kindsFor = (size) => (size <= VIEW_SIZES ? [...KINDS, ...VIEW_KINDS] : KINDS);
+const stepsOf = (kind, steps) =>
+  kind === 'day' || kind === 'zoom' ? Math.min(steps, REDRAW_STEPS) : steps;
 
-async function measureGestures(app, result, steps) {
+async function measureGestures(app, result, size) {
   result.parts = {};
-  for (const kind of KINDS) {
+  for (const kind of kindsFor(size)) {
     const samples = [];
+    const steps = stepsOf(kind, stepsFor(size));
     for (let done = 0; done < steps; done += BATCH) {
       samples.push(
-        ...(await app.runInPage(
+        ...(await inPage(
+          app,
           'return window.boardBench.steps(arguments[0], arguments[1], arguments[2])',
           [kind, Math.min(BATCH, steps - done), done === 0 ? WARMUP_STEPS : 2],
         )),
@@ -185,7 +237,8 @@ async function measureGestures(app, result, steps) {
   result.fps = [];
   result.moves = [];
   for (let i = 0; i < DRIVES; i++) {
-    const { fps, moves } = await app.runInPage(
+    const { fps, moves } = await inPage(
+      app,
       'return window.boardBench.framesPerSecond("resize", arguments[0])',
       [DRIVE_SECONDS],
     );
@@ -204,7 +257,7 @@ async function measureProgram(
   const big = join(folder, name);
   const small = join(folder, 'small.json');
   const dataHome = await plannerDataHome({ recentProjects: [big, small] });
-  const app = await startPlanner({ dataHome });
+  const app = await startPlanner({ dataHome, readyTimeoutMs: START_PATIENCE_MS });
   const result = { open: [], openScript: [], openEngine: [] };
   try {
     await app.session.setTimeouts({ script: 600_000 });
@@ -218,7 +271,7 @@ async function measureProgram(
     if (gestures) {
       await settle(app);
       result.restyle = await restyles(app);
-      await measureGestures(app, result, stepsFor(size));
+      await measureGestures(app, result, size);
     }
   } finally {
     await app.stop();
@@ -231,6 +284,7 @@ async function measureBare(size, text) {
   const app = await startProgram({
     binary: bareBinary,
     ready: 'document.readyState === "complete"',
+    readyTimeoutMs: START_PATIENCE_MS,
   });
   const result = { open: [], openScript: [], openEngine: [] };
   try {
@@ -247,12 +301,12 @@ async function measureBare(size, text) {
     addOpen(result, await buildBare(app));
     result.memory = await settledMemory(app);
     for (let i = 1; i < opensFor(size); i++) {
-      await app.runInPage('document.body.replaceChildren(); await window.boardBench.frameDrawn();');
+      await inPage(app, 'document.body.replaceChildren(); await window.boardBench.frameDrawn();');
       addOpen(result, await buildBare(app));
     }
     await settle(app);
     result.restyle = await restyles(app);
-    await measureGestures(app, result, stepsFor(size));
+    await measureGestures(app, result, size);
   } finally {
     await app.stop();
   }
@@ -273,6 +327,12 @@ const MEASURES = [
   ['frame after a drag step', 'dragFrame', 'ms'],
   ['move step', 'move', 'ms'],
   ['hover step', 'hover', 'ms'],
+  ['wheel-notch scroll step', 'scroll', 'ms'],
+  ['frame after a scroll step', 'scrollFrame', 'ms'],
+  ['day switch step', 'day', 'ms'],
+  ['frame after a day switch', 'dayFrame', 'ms'],
+  ['zoom step, Ctrl+wheel notch', 'zoom', 'ms'],
+  ['frame after a zoom step', 'zoomFrame', 'ms'],
   ['fps, 2 s resize at 60 moves/s', 'fps', 'fps'],
   ['web process memory after open', 'memory', 'MiB'],
 ];
@@ -286,7 +346,7 @@ const cell = (text, width) => String(text).padStart(width);
 
 function printHeader() {
   console.log(
-    `board benchmark: ${STEPS} steps (20 at N = 20000) in batches of ${BATCH} after warm-up steps, ${DRIVES} drives of ${DRIVE_SECONDS} s; p95 of the fps is its lowest drive`,
+    `board benchmark: ${STEPS} steps (20 at N = 20000; ${REDRAW_STEPS} of a day switch or zoom, up to N = ${VIEW_SIZES} as the scroll) in batches of ${BATCH} after warm-up steps, ${DRIVES} drives of ${DRIVE_SECONDS} s; p95 of the fps is its lowest drive`,
   );
   console.log(
     `${cell('N', 6)}  ${'measure'.padEnd(31)}${cell('median', 10)}${cell('p95', 10)}${cell('bare', 10)}${cell('bare p95', 10)}${cell('ratio', 8)}  unit`,
@@ -297,6 +357,7 @@ function printHeader() {
 function printRows(size, { program, bare }) {
   const number = (value, unit) => (unit === 'ms' ? value.toFixed(2) : value.toFixed(1));
   for (const [label, key, unit] of MEASURES) {
+    if (program[key] === undefined) continue;
     const a = figures(program[key]);
     const b = figures(bare[key]);
     const tail = (f) => (key === 'fps' ? f.low : f.p95);
@@ -307,7 +368,7 @@ function printRows(size, { program, bare }) {
   console.log(
     `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
   );
-  for (const kind of KINDS) {
+  for (const kind of Object.keys(program.parts)) {
     const parts = (of) =>
       Object.entries(of.parts[kind])
         .map(([part, ms]) => `${part} ${ms.toFixed(2)}`)
@@ -334,8 +395,13 @@ function unsteady({ program, bare }) {
     ['', program],
     ['bare ', bare],
   ]) {
-    for (const key of [...KINDS, 'resizeFrame', 'dragFrame']) {
-      const values = result[key];
+    for (const key of [
+      ...KINDS,
+      'resizeFrame',
+      'dragFrame',
+      ...VIEW_KINDS.map((k) => `${k}Frame`),
+    ]) {
+      const values = result[key] ?? [];
       const half = values.length >> 1;
       if (half === 0) continue;
       const [a, b] = [median(values.slice(0, half)), median(values.slice(half))];

@@ -17,27 +17,53 @@ export const MEASURING_SCRIPT = String.raw`
 for (const type of ['mousemove', 'mousedown', 'mouseup']) {
   window.addEventListener(type, (event) => event.isTrusted && event.stopImmediatePropagation(), true);
 }
-const frameDrawn = () =>
-  new Promise((done) =>
-    requestAnimationFrame(() => {
-      // A message posted from inside the frame arrives once its layout and paint are done.
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => done();
-      channel.port2.postMessage(null);
-    }),
-  );
+/** The next turn of the event loop: a message posted now arrives in a task of its own. */
+const nextTask = () =>
+  new Promise((done) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => done();
+    channel.port2.postMessage(null);
+  });
+
+// A message posted from inside the frame arrives once its layout and paint are done.
+const frameDrawn = () => new Promise((done) => requestAnimationFrame(() => nextTask().then(done)));
+
+// What the benchmark waits for in the page it waits for as long as a loaded machine takes; only
+// a wait this long is taken for a hang.
+const PATIENCE_MINUTES = 5;
+
+/**
+ * Asks 'check' now and then at the start of each frame until it answers something truthy, and
+ * answers that; the frame under way then draws what it saw.
+ */
+async function until(check, what) {
+  const started = performance.now();
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (performance.now() - started > PATIENCE_MINUTES * 60_000) {
+      throw new Error('still no ' + what + ' after ' + PATIENCE_MINUTES + ' minutes');
+    }
+    await new Promise((frame) => requestAnimationFrame(frame));
+  }
+}
+
+/** What a pointer event at the viewport point (x, y) holds, as one from the device does. */
+const pointerAt = (x, y) => ({
+  cancelable: true,
+  composed: true,
+  view: window,
+  clientX: x,
+  clientY: y,
+  screenX: x,
+  screenY: y,
+});
 
 function mouse(target, type, x, y, extra = {}) {
   target.dispatchEvent(
     new MouseEvent(type, {
+      ...pointerAt(x, y),
       bubbles: type !== 'mouseenter' && type !== 'mouseleave',
-      cancelable: true,
-      composed: true,
-      view: window,
-      clientX: x,
-      clientY: y,
-      screenX: x,
-      screenY: y,
       button: 0,
       buttons: type === 'mouseup' || type === 'mouseleave' ? 0 : 1,
       ...extra,
@@ -46,6 +72,53 @@ function mouse(target, type, x, y, extra = {}) {
 }
 
 const targetAt = (x, y) => document.elementFromPoint(x, y) ?? document.body;
+
+const placeOf = (x, y, target) => 'at ' + x + ', ' + y + ' over ' + (target.className || target.tagName);
+
+/** The board's scroll area: the program's section around the board, the bare page's own view. */
+const scroller = () => document.querySelector('.timetable-section') ?? document.scrollingElement;
+
+// One notch of the wheel: the engine scrolls by the view's height to the power of two thirds, as
+// GTK does, and reports that distance as the wheel event's deltaY (86 px in a window 800 high).
+const notch = () => Math.round(Math.pow(window.innerHeight, 2 / 3));
+
+/**
+ * One notch of the wheel over the middle of the scroll area's visible part, with Ctrl held or
+ * not. A page's own listeners take it; a plain notch that none of them cancelled then scrolls
+ * the area by its distance, as the engine scrolls for a notch from the device (it does not for
+ * an event made by script). The engine spreads a notch's scroll over a few frames; here it is
+ * made in one, the frame after it drawing the notch's whole distance.
+ */
+function wheelNotch(deltaY, ctrlKey) {
+  const view = scroller();
+  const box = view.getBoundingClientRect();
+  const x = Math.round((Math.max(0, box.left) + Math.min(innerWidth, box.right)) / 2);
+  const y = Math.round((Math.max(0, box.top) + Math.min(innerHeight, box.bottom)) / 2);
+  const target = targetAt(x, y);
+  return {
+    dispatch() {
+      const wheel = new WheelEvent('wheel', {
+        ...pointerAt(x, y),
+        bubbles: true,
+        deltaY,
+        deltaMode: WheelEvent.DOM_DELTA_PIXEL,
+        ctrlKey,
+      });
+      if (target.dispatchEvent(wheel) && !ctrlKey) view.scrollTop += deltaY;
+    },
+    where: placeOf(x, y, target),
+  };
+}
+
+/** The pointer move of a pointer gesture's k-th step, to the place it answers for k. */
+function pointerStep(gesture, k) {
+  const { x, y } = gesture.at(k);
+  const target = targetAt(x, y);
+  return {
+    dispatch: () => mouse(target, 'mousemove', x, y, { buttons: gesture.buttons ?? 1 }),
+    where: placeOf(x, y, target),
+  };
+}
 
 /** The middle track area and its second block from the top, scrolled into the middle of the view. */
 async function subject() {
@@ -59,8 +132,10 @@ async function subject() {
   return { area, block };
 }
 
-// Each gesture presses, answers the pointer position of its k-th step and the element that
-// step changes, and lets go. Every step lands on a place 15 minutes (20 px) from the last.
+// Each pointer gesture presses, answers the pointer position of its k-th step and the element
+// that step changes, and lets go. Every step lands on a place 15 minutes (20 px) from the last.
+// The view's gestures answer instead what their k-th step dispatches ('prepare'), and a
+// gesture whose change shows in no element's style answers the value that changes ('state').
 const gestures = {
   // A drag as a user makes one: the bottom edge of a block pulled 30 minutes down in two steps
   // and let go there, then the next block's; nothing returns. (The resize below is the worst
@@ -141,6 +216,59 @@ const gestures = {
       release: () => mouse(area, 'mouseleave', x, y),
     };
   },
+
+  // The wheel turned a notch at a time from the top of the board down to its end and back up,
+  // over the middle track.
+  async scroll() {
+    await subject();
+    const view = scroller();
+    view.scrollTop = 0;
+    await frameDrawn();
+    let down = true;
+    return {
+      prepare() {
+        const distance = notch();
+        const room = down ? view.scrollHeight - view.clientHeight - view.scrollTop : view.scrollTop;
+        if (room < distance) down = !down;
+        return wheelNotch(down ? distance : -distance, false);
+      },
+      changed: () => view,
+      state: () => view.scrollTop,
+      release() {},
+    };
+  },
+
+  // A click on the next day's tab: every block of the board goes and the other day's come.
+  async day() {
+    const { area } = await subject();
+    const tabs = () => document.querySelectorAll('.day-tab');
+    const click = (index) => {
+      const tab = tabs()[index % tabs().length];
+      return { dispatch: () => tab.click(), where: 'on the tab ' + tab.textContent.trim() };
+    };
+    return {
+      prepare: (k) => click(k + 1),
+      // The middle track's first block is another element on another day.
+      changed: () => area.querySelector('.time-block'),
+      release: () => click(0).dispatch(),
+    };
+  },
+
+  // One notch of the wheel with Ctrl held over the board, in and out by turns: every block,
+  // grid line and hour moves to its place at the other zoom.
+  async zoom() {
+    const { block } = await subject();
+    let zoomedIn = false;
+    const turn = () => {
+      zoomedIn = !zoomedIn;
+      return wheelNotch(zoomedIn ? -notch() : notch(), true);
+    };
+    return {
+      prepare: turn,
+      changed: () => block,
+      release: () => zoomedIn && turn().dispatch(),
+    };
+  },
 };
 
 // The blocks dragged so far, over every batch of steps, so that each drag takes a block of its own.
@@ -182,6 +310,12 @@ function calibrate() {
   spinsPerTick = Math.max(1, counts[counts.length >> 1]);
 }
 
+/** The element a gesture's step changes and the value of it that changes: its style unless told. */
+function stateOf(gesture) {
+  const element = gesture.changed() ?? null;
+  return { element, value: gesture.state ? gesture.state() : (element?.getAttribute('style') ?? null) };
+}
+
 /**
  * One step: dispatch, the page's updates, then style and layout forced by a layout read;
  * answers the whole and its parts: the listeners, the updates after them, style and layout;
@@ -189,22 +323,26 @@ function calibrate() {
  */
 async function step(gesture, k) {
   await gesture.before?.(k);
-  const { x, y } = gesture.at(k);
-  const target = targetAt(x, y);
-  const before = gesture.changed()?.getAttribute('style') ?? null;
+  const { dispatch, where } = gesture.prepare ? gesture.prepare(k) : pointerStep(gesture, k);
+  const before = stateOf(gesture);
   const started = nextTick();
-  mouse(target, 'mousemove', x, y, { buttons: gesture.buttons ?? 1 });
+  dispatch();
   const [dispatched, updating] = preciseNow();
-  let element = gesture.changed();
-  for (let turn = 0; turn < 100 && (element?.getAttribute('style') ?? null) === before; turn++) {
-    await null;
-    element = gesture.changed();
-  }
-  if ((element?.getAttribute('style') ?? null) === before) {
-    throw new Error('step ' + k + ' changed nothing at ' + x + ', ' + y + ' over ' + (target.className || target.tagName));
+  let now = stateOf(gesture);
+  // The updates run as microtasks after the listeners; one that a page puts off to a later task
+  // is waited for too, for as long as a loaded machine takes.
+  for (let turn = 0; now.element === before.element && now.value === before.value; turn++) {
+    if (turn < 100) {
+      await null;
+    } else if (performance.now() - started < PATIENCE_MINUTES * 60_000) {
+      await nextTask();
+    } else {
+      throw new Error('step ' + k + ' changed nothing in ' + PATIENCE_MINUTES + ' minutes ' + where);
+    }
+    now = stateOf(gesture);
   }
   const [updated, layingOut] = preciseNow();
-  void element.offsetHeight;
+  void (now.element ?? document.body).offsetHeight;
   const [ended] = preciseNow();
   await frameDrawn();
   const [framed] = preciseNow();
@@ -216,6 +354,7 @@ async function step(gesture, k) {
 
 window.boardBench = {
   frameDrawn,
+  until,
 
   /**
    * The milliseconds from showing the board again after it was taken out of rendering to the end
@@ -292,7 +431,9 @@ window.boardBench = {
 /**
  * The bare page: the board's elements with their nesting and classes, absolutely positioned,
  * and the least a page needs to follow the pointer: a window listener that sets one element's
- * height or top. It builds itself from the document text in 'window.boardDocumentText'.
+ * height or top. It builds itself from the document text in 'window.boardDocumentText'. Above
+ * it a strip of day tabs puts another day's blocks in the tracks, and Ctrl with the wheel moves
+ * every element to its place at the next zoom, as the board does.
  */
 export const BARE_PAGE_SCRIPT = String.raw`
 const STYLE = ${'`'}
@@ -321,9 +462,11 @@ const STYLE = ${'`'}
   .resize-handle { position: absolute; left: 0; right: 0; height: 14px; z-index: 5; }
   .resize-handle.top { top: -4px; }
   .resize-handle.bottom { bottom: -4px; }
+  .day-tabs { display: flex; gap: 4px; margin: 16px 16px 0; }
+  .day-tab { font: 12px sans-serif; color: #888; background: #1a1a1a; border: 1px solid #333; }
+  .day-tab.active { color: #fc0; border-color: #fc0; }
 ${'`'};
 
-const PIXELS_PER_MINUTE = 80 / 60;
 const clock = (minutes) =>
   String(Math.floor(minutes / 60)).padStart(2, '0') + ':' + String(minutes % 60).padStart(2, '0');
 
@@ -335,44 +478,105 @@ function element(parent, className, text) {
   return child;
 }
 
+// The program's zoom: 20 px an hour a notch, between 40 and 200.
+const ZOOM_STEP = 20;
+const MIN_PIXELS_PER_HOUR = 40;
+const MAX_PIXELS_PER_HOUR = 200;
+
+/**
+ * The board built last: the document, its zoom, and the elements a day switch or a zoom step
+ * reaches: the hour markers, each track's area and grid lines, and the blocks shown.
+ */
+let bare = null;
+
+const boardHeight = () => (bare.document.config.endHour - bare.document.config.startHour) * bare.pixelsPerHour;
+
+/** Places a block's view at the zoom and gives it the lines its height has room for. */
+function placeBlock({ view, content, block }) {
+  const perMinute = bare.pixelsPerHour / 60;
+  const height = (block.endMinutes - block.startMinutes) * perMinute;
+  view.style.cssText =
+    'top: ' + (block.startMinutes - bare.document.config.startHour * 60) * perMinute + 'px; height: ' + height + 'px';
+  const lines = [];
+  if (height >= 25) lines.push(['block-title', block.title]);
+  if (height >= 40) lines.push(['block-time', clock(block.startMinutes) + ' - ' + clock(block.endMinutes)]);
+  if (height >= 60 && block.meta) lines.push(['block-meta', block.meta]);
+  if (content.childElementCount === lines.length) return;
+  content.replaceChildren();
+  for (const [className, text] of lines) element(content, className, text);
+}
+
+/** Puts the day's blocks in the tracks, in place of those shown. */
+function showDay(day) {
+  for (const shown of bare.blocks) shown.view.remove();
+  bare.blocks = [];
+  for (const block of bare.document.blocks) {
+    const area = block.day === day ? bare.areas.get(block.trackId) : undefined;
+    if (!area) continue;
+    const view = element(area, 'time-block');
+    element(view, 'resize-handle top');
+    const content = element(view, 'block-content');
+    element(view, 'resize-handle bottom');
+    const shown = { view, content, block };
+    placeBlock(shown);
+    bare.blocks.push(shown);
+  }
+  for (const tab of bare.tabs.children) tab.classList.toggle('active', tab.textContent === day);
+}
+
+/** Moves every element to its place at the zoom 'pixelsPerHour'. */
+function zoomTo(pixelsPerHour) {
+  bare.pixelsPerHour = Math.min(MAX_PIXELS_PER_HOUR, Math.max(MIN_PIXELS_PER_HOUR, pixelsPerHour));
+  const height = boardHeight() + 'px';
+  bare.times.style.height = height;
+  bare.markers.forEach((marker, hour) => (marker.style.top = hour * bare.pixelsPerHour + 'px'));
+  for (const [area, lines] of bare.gridLines) {
+    area.style.height = height;
+    lines.forEach((line, hour) => (line.style.top = hour * bare.pixelsPerHour + 'px'));
+  }
+  for (const shown of bare.blocks) placeBlock(shown);
+}
+
 /** Builds the selected day of the document as plain elements, in place of what the page shows. */
 window.buildBareBoard = function () {
   const parsed = JSON.parse(window.boardDocumentText);
   const { startHour, endHour } = parsed.config;
-  const byTrack = new Map(parsed.tracks.map((track) => [track.id, []]));
-  for (const block of parsed.blocks) {
-    if (block.day === parsed.currentDay) byTrack.get(block.trackId)?.push(block);
+  bare = { document: parsed, pixelsPerHour: parsed.config.pixelsPerHour, areas: new Map(), gridLines: new Map(), markers: [], blocks: [] };
+  bare.tabs = document.createElement('div');
+  bare.tabs.className = 'day-tabs';
+  for (const day of parsed.days) {
+    const tab = document.createElement('button');
+    tab.className = 'day-tab';
+    tab.textContent = day;
+    tab.addEventListener('click', () => showDay(day));
+    bare.tabs.appendChild(tab);
   }
-  const height = (endHour - startHour) * 80;
+  const height = boardHeight();
   const board = document.createElement('div');
   board.className = 'timetable';
-  const times = element(element(board, 'time-column'), 'time-markers');
-  times.style.height = height + 'px';
+  bare.times = element(element(board, 'time-column'), 'time-markers');
+  bare.times.style.height = height + 'px';
   for (let hour = startHour; hour < endHour; hour++) {
-    element(times, 'time-marker', clock(hour * 60)).style.top = (hour - startHour) * 80 + 'px';
+    const marker = element(bare.times, 'time-marker', clock(hour * 60));
+    marker.style.top = (hour - startHour) * bare.pixelsPerHour + 'px';
+    bare.markers.push(marker);
   }
   for (const track of parsed.tracks) {
     const column = element(board, 'track-column');
     element(column, 'header-cell', track.name);
     const area = element(column, 'track-area');
     area.style.height = height + 'px';
+    const lines = [];
     for (let hour = startHour; hour < endHour; hour++) {
-      element(area, 'grid-line').style.top = (hour - startHour) * 80 + 'px';
+      const line = element(area, 'grid-line');
+      line.style.top = (hour - startHour) * bare.pixelsPerHour + 'px';
+      lines.push(line);
     }
-    for (const block of byTrack.get(track.id)) {
-      const blockHeight = (block.endMinutes - block.startMinutes) * PIXELS_PER_MINUTE;
-      const view = element(area, 'time-block');
-      view.style.cssText =
-        'top: ' + (block.startMinutes - startHour * 60) * PIXELS_PER_MINUTE + 'px; height: ' + blockHeight + 'px';
-      element(view, 'resize-handle top');
-      const content = element(view, 'block-content');
-      if (blockHeight >= 25) element(content, 'block-title', block.title);
-      if (blockHeight >= 40) element(content, 'block-time', clock(block.startMinutes) + ' - ' + clock(block.endMinutes));
-      if (blockHeight >= 60 && block.meta) element(content, 'block-meta', block.meta);
-      element(view, 'resize-handle bottom');
-    }
+    bare.areas.set(track.id, area);
+    bare.gridLines.set(area, lines);
   }
-  document.body.replaceChildren(board);
+  showDay(parsed.currentDay);
+  document.body.replaceChildren(bare.tabs, board);
 };
 
 if (!document.getElementById('bare-style')) {
@@ -420,5 +624,14 @@ if (!document.getElementById('bare-style')) {
   );
   window.addEventListener('mouseup', end);
   window.addEventListener('keydown', (event) => event.key === 'Escape' && end());
+  window.addEventListener(
+    'wheel',
+    (event) => {
+      if (!event.ctrlKey) return;
+      event.preventDefault();
+      zoomTo(bare.pixelsPerHour + (event.deltaY > 0 ? -ZOOM_STEP : ZOOM_STEP));
+    },
+    { passive: false },
+  );
 }
 `;

@@ -47,20 +47,24 @@ async function freePort() {
   return port;
 }
 
-/** Starts WebKitWebDriver with `args` and waits until it listens; answers it and its address. */
-async function startDriver(args, env) {
+/**
+ * Starts WebKitWebDriver with `args` and waits, up to `timeoutMs`, until it listens; answers it
+ * and its address.
+ */
+async function startDriver(args, env, timeoutMs = 15000) {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
   const driver = spawn(driverBinary, [`--port=${port}`, ...args], {
     env,
     stdio: ['ignore', 'ignore', 'pipe'],
   });
-  await waitForDriver(base, driver);
+  await waitForDriver(base, driver, timeoutMs);
   return { driver, base };
 }
 
-async function waitForDriver(base, driver) {
-  for (let attempt = 0; attempt < 100; attempt++) {
+async function waitForDriver(base, driver, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
     if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
     try {
       const response = await fetch(`${base}/status`);
@@ -70,18 +74,20 @@ async function waitForDriver(base, driver) {
     }
     await delay(50);
   }
-  throw new Error('WebKitWebDriver did not start');
+  throw new Error(`WebKitWebDriver did not start within ${timeoutMs / 1000} s`);
 }
 
 /**
  * Starts the test build in a fresh data folder and waits until its first page has loaded and
  * `hostBridge` is present. `env` adds environment variables for the program; a `binary` that is
- * not the program names its own `ready` condition.
+ * not the program names its own `ready` condition; `readyTimeoutMs` bounds the driver's start
+ * and the wait for the page (a benchmark beside a heavy load waits longer than a test).
  */
 export async function startProgram({
   env = {},
   binary = testHostBinary,
   ready = 'document.readyState === "complete" && !!window.hostBridge',
+  readyTimeoutMs = 15000,
 } = {}) {
   const folder = await mkdtemp(join(tmpdir(), 'dayloom-e2e-'));
   const dataHome = join(folder, 'data');
@@ -97,11 +103,11 @@ export async function startProgram({
   );
   await chmod(wrapper, 0o755);
 
-  const { driver, base } = await startDriver([], {
-    ...process.env,
-    XDG_DATA_HOME: dataHome,
-    ...env,
-  });
+  const { driver, base } = await startDriver(
+    [],
+    { ...process.env, XDG_DATA_HOME: dataHome, ...env },
+    readyTimeoutMs,
+  );
   let driverLog = '';
   driver.stderr.on('data', (chunk) => (driverLog += chunk));
   const session = await Session.create(base, {
@@ -119,7 +125,7 @@ export async function startProgram({
     log: () => driverLog,
   });
   running.add(app);
-  await app.waitFor(ready);
+  await app.waitFor(ready, readyTimeoutMs);
   return app;
 }
 

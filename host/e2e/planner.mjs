@@ -37,14 +37,15 @@ export async function listRecent(dataHome, paths) {
 
 /**
  * Starts the program on the timetable page, in `dataHome` or in a fresh data folder; `env` adds
- * environment variables for the program.
+ * environment variables for the program, and `readyTimeoutMs` bounds each wait of the start.
  */
-export async function startPlanner({ dataHome, env = {} } = {}) {
+export async function startPlanner({ dataHome, env = {}, readyTimeoutMs = 15000 } = {}) {
   const home = dataHome ?? (await plannerDataHome());
-  const app = await startProgram({ env: { XDG_DATA_HOME: home, ...env } });
+  const app = await startProgram({ env: { XDG_DATA_HOME: home, ...env }, readyTimeoutMs });
   app.plannerHome = home;
   await app.waitFor(
     'document.querySelector(".page-actions") && document.querySelector(".toolbar")',
+    readyTimeoutMs,
   );
   return app;
 }
