@@ -125,12 +125,25 @@ test('a sweep or a move across the text of blocks selects none of it', async () 
   );
   try {
     const selected = () => app.runInPage('return String(window.getSelection());');
+    // The page's text outside the board takes no selection while a gesture runs; the board's
+    // scroll area keeps its own value, so that the engine neither restyles nor repaints the
+    // board at the press and the release. This engine names the property with its prefix.
+    const userSelect = (selector) =>
+      app.runInPage(
+        'return getComputedStyle(document.querySelector(arguments[0])).getPropertyValue("-webkit-user-select");',
+        [selector],
+      );
+    const areaAtRest = await userSelect('.timetable-section');
     // From free space at 13:15 down over the headliner's title and time to 15:30.
     const from = await trackPoint(app, 0, 13 * 60 + 15);
     const to = await trackPoint(app, 0, 15 * 60 + 30);
     await pointer(app, moveTo(from.x, from.y), press(), ...glide(from, to));
     await until(() => exists(app, '.create-ghost'), 'the sweep outline');
     assert.equal(await selected(), '');
+    assert.deepEqual(
+      [await userSelect('.toolbar'), await userSelect('.timetable-section')],
+      ['none', areaAtRest],
+    );
     await pointer(app, release());
     await until(() => editorOpen(app), 'the editor after the sweep');
     await clickText(app, '.side-panel .btn-cancel', 'Cancel');
