@@ -444,11 +444,23 @@ export async function menu(app, name, entry) {
   await clickText(app, '.dropdown-menu .dropdown-item > span:first-child', entry);
 }
 
-/** Opens a recent document from File, "Open Recent". */
+/**
+ * Opens a recent document from File, "Open Recent". Right after start the page is drawn again
+ * once its settings arrive, which closes a menu opened before; so the menu is opened again
+ * until the entry can be clicked. A click is made only on an entry seen in place, so a document
+ * is never opened twice.
+ */
 export async function openRecent(app, name) {
-  await openMenu(app, 'File');
-  await hover(app, '.has-submenu');
-  await clickText(app, '.submenu .dropdown-item', name);
+  await until(
+    async () => {
+      if (!(await exists(app, '.has-submenu'))) await openMenu(app, 'File');
+      await hover(app, '.has-submenu');
+      await clickText(app, '.submenu .dropdown-item', name);
+      return true;
+    },
+    `the recent entry "${name}"`,
+    120_000,
+  );
 }
 
 /** The title of the question the confirmation dialog shows, or null. */
