@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := build-essential cmake pkg-config git \
-	libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libpng-dev nlohmann-json3-dev libssl-dev \
+	libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev libbrotli-dev libpng-dev nlohmann-json3-dev libssl-dev \
 	libgtest-dev libgmock-dev clang-format \
 	xvfb xauth openbox x11-utils xdotool scrot webkit2gtk-driver
 

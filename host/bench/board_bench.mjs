@@ -23,7 +23,13 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
-import { residentMiB, startProgram, testHostBinary, webProcessesOf } from '../e2e/harness.mjs';
+import {
+  environmentOf,
+  residentMiB,
+  startProgram,
+  testHostBinary,
+  webProcessesOf,
+} from '../e2e/harness.mjs';
 import { plannerDataHome, startPlanner } from '../e2e/planner.mjs';
 import { boardDocument, pileDocument, smallDocument } from './board_document.mjs';
 import { BARE_PAGE_SCRIPT, MEASURING_SCRIPT } from './board_page_script.mjs';
@@ -127,6 +133,18 @@ async function settledMemory(app) {
 
 // ---------------------------------------------------------------------------------------------
 // The two pages.
+
+/**
+ * The engine's switch to painting on the processor, which the program turns on where the
+ * system's GL is a software one. The bare window is given the program's value, so that both
+ * pages are painted alike and the ratios compare the pages.
+ */
+const CPU_PAINTING = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
+
+async function paintingOf(app) {
+  const [web] = await webProcessesOf(await app.pid());
+  return (await environmentOf(web))[CPU_PAINTING];
+}
 
 /**
  * Opens a file from File > Open Recent and answers the milliseconds from the click to the end
@@ -264,6 +282,7 @@ async function measureProgram(
     await app.runInPage(MEASURING_SCRIPT);
     addOpen(result, await openRecent(app, big, dayBlocks));
     result.memory = await settledMemory(app);
+    result.painting = await paintingOf(app);
     for (let i = 1; i < (opens ?? opensFor(size)); i++) {
       await openRecent(app, small, 1);
       addOpen(result, await openRecent(app, big, dayBlocks));
@@ -280,9 +299,10 @@ async function measureProgram(
   return result;
 }
 
-async function measureBare(size, text) {
+async function measureBare(size, text, painting) {
   const app = await startProgram({
     binary: bareBinary,
+    env: painting === undefined ? {} : { [CPU_PAINTING]: painting },
     ready: 'document.readyState === "complete"',
     readyTimeoutMs: START_PATIENCE_MS,
   });
@@ -367,6 +387,10 @@ function printRows(size, { program, bare }) {
   }
   console.log(
     `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
+  );
+  const painted = program.painting === '1' ? 'on the processor' : 'through GL';
+  console.log(
+    `${cell(size, 6)}  both pages painted ${painted} (${CPU_PAINTING}=${program.painting ?? 'unset'})`,
   );
   for (const kind of Object.keys(program.parts)) {
     const parts = (of) =>
@@ -493,7 +517,7 @@ try {
     for (let run = 0; ; run++) {
       console.log(`${cell(size, 6)}  load average before: ${loadText()}`);
       const program = await measureProgram(size, folder);
-      const bare = await measureBare(size, text);
+      const bare = await measureBare(size, text, program.painting);
       console.log(`${cell(size, 6)}  load average after: ${loadText()}`);
       results.set(size, { program, bare });
       const moved = unsteady({ program, bare });

@@ -297,6 +297,17 @@ export async function webProcessesOf(pid) {
   return found;
 }
 
+/** The environment a process was started with, as an object of names and values. */
+export async function environmentOf(pid) {
+  const entries = (await readFile(`/proc/${pid}/environ`, 'utf8')).split('\0').filter(Boolean);
+  return Object.fromEntries(
+    entries.map((entry) => [
+      entry.slice(0, entry.indexOf('=')),
+      entry.slice(entry.indexOf('=') + 1),
+    ]),
+  );
+}
+
 /** The resident memory of a process in MiB, from the VmRSS line of its status. */
 export async function residentMiB(pid) {
   const status = await readFile(`/proc/${pid}/status`, 'utf8');

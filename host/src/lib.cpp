@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +11,11 @@
 #include "build_variant.hpp"
 #include "close_request.hpp"
 #include "dayloom/context/operation_names.hpp"
+#include "graphics_devices.hpp"
 #include "page_channel.hpp"
 #include "page_scheme.hpp"
 #include "page_serving.hpp"
+#include "painting_mode.hpp"
 #include "services.hpp"
 #include "startup_thread.hpp"
 
@@ -170,6 +173,11 @@ void runHost() {
     registerService(builder, {std::string(context::services::dialog), PageScript::Dialog});
     registerService(builder, {std::string(context::services::opener), PageScript::LinkOpener});
 
+    // Listing the graphics devices loads the system's GL drivers, tens of milliseconds; it runs
+    // beside the context's build. Where no thread can be had it runs when it is asked for.
+    std::future<std::vector<std::string>> devices =
+        std::async(std::launch::async | std::launch::deferred, graphicsDeviceExtensions);
+
     std::optional<context::ApplicationContext> built;
     const StartupOutcome outcome = runOnStartupThread([&built] {
         try {
@@ -185,6 +193,11 @@ void runHost() {
     if (std::holds_alternative<ThreadEndedAbnormally>(outcome)) {
         std::fprintf(stderr, "%s\n", std::string(contextFailureMessage).c_str());
         std::_Exit(kFatalStatus);
+    }
+
+    // Set while no other thread runs, before the web process that reads it is started.
+    if (shouldSwitchToCpuPainting(std::getenv(kCpuPaintingVariable), devices.get())) {
+        g_setenv(kCpuPaintingVariable, "1", FALSE);
     }
 
     if (!gtk_init_check(nullptr, nullptr)) {

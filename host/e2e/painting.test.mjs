@@ -1,0 +1,63 @@
+// Where the system's only GL is a software rasteriser (a machine or a virtual one without a GPU,
+// a remote or virtual display), the engine's default of painting the page through GL spreads
+// every frame over all cores and makes each several times dearer than painting on the processor
+// with the engine's own threads. The program then starts its web process painting on the
+// processor, unless the user chose otherwise. The engine names its painting threads:
+// SkiaGPUWorker paints through GL, SkiaCPUWorker on the processor.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdir, readFile } from 'node:fs/promises';
+import { existsSync, readdirSync } from 'node:fs';
+import { setTimeout as delay } from 'node:timers/promises';
+import { environmentOf, startProgram, webProcessesOf } from './harness.mjs';
+
+const SWITCH = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
+const hasGpu =
+  existsSync('/dev/dri') && readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
+
+/** The web process of the program's page once it has painted: its switch and its threads' names. */
+async function paintingOf(app) {
+  await app.runInPage(
+    'await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn)));',
+  );
+  const [web] = await webProcessesOf(await app.pid());
+  const value = (await environmentOf(web))[SWITCH];
+  for (;;) {
+    const threads = new Set();
+    for (const task of await readdir(`/proc/${web}/task`).catch(() => [])) {
+      threads.add(
+        (await readFile(`/proc/${web}/task/${task}/comm`, 'utf8').catch(() => '')).trim(),
+      );
+    }
+    if (threads.has('SkiaCPUWorker') || threads.has('SkiaGPUWorker')) return { value, threads };
+    await delay(50);
+  }
+}
+
+test(
+  'without a GPU the page is painted on the processor',
+  { skip: hasGpu && 'this machine has a GPU' },
+  async () => {
+    const app = await startProgram();
+    try {
+      const { value, threads } = await paintingOf(app);
+      assert.equal(value, '1');
+      assert.ok(threads.has('SkiaCPUWorker'), [...threads].join(', '));
+      assert.ok(!threads.has('SkiaGPUWorker'), [...threads].join(', '));
+    } finally {
+      await app.stop();
+    }
+  },
+);
+
+test('a painting the user chose is kept', async () => {
+  const app = await startProgram({ env: { [SWITCH]: '0' } });
+  try {
+    const { value, threads } = await paintingOf(app);
+    assert.equal(value, '0');
+    assert.ok(threads.has('SkiaGPUWorker'), [...threads].join(', '));
+  } finally {
+    await app.stop();
+  }
+});
