@@ -14,7 +14,7 @@ export const MEASURING_SCRIPT = String.raw`
 // there (no button down), which a running resize follows like any move: it lands between the
 // steps at another height, costs a step of its own in the figures, and now and then leaves the
 // next step with nothing to change. Only the dispatched events reach the pages.
-for (const type of ['mousemove', 'mousedown', 'mouseup']) {
+for (const type of ['mousemove', 'mousedown', 'mouseup', 'pointermove', 'pointerdown', 'pointerup']) {
   window.addEventListener(type, (event) => event.isTrusted && event.stopImmediatePropagation(), true);
 }
 /** The next turn of the event loop: a message posted now arrives in a task of its own. */
@@ -59,7 +59,24 @@ const pointerAt = (x, y) => ({
   screenY: y,
 });
 
+// The pointer event the engine sends before each mouse event from the device. The board follows
+// the mouse events; the pointer events keep what a person's input keeps going while they use the
+// window (the window's grain moves then), so a gesture costs each page what it costs a person.
+const POINTER_TYPES = { mousedown: 'pointerdown', mousemove: 'pointermove', mouseup: 'pointerup' };
+
 function mouse(target, type, x, y, extra = {}) {
+  if (POINTER_TYPES[type]) {
+    target.dispatchEvent(
+      new PointerEvent(POINTER_TYPES[type], {
+        ...pointerAt(x, y),
+        bubbles: true,
+        button: type === 'mousemove' ? -1 : 0,
+        buttons: type === 'mouseup' ? 0 : (extra.buttons ?? 1),
+        pointerType: 'mouse',
+        isPrimary: true,
+      }),
+    );
+  }
   target.dispatchEvent(
     new MouseEvent(type, {
       ...pointerAt(x, y),
