@@ -16,13 +16,17 @@ const SWITCH = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 const hasGpu =
   existsSync('/dev/dri') && readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
 
-/** The web process of the program's page once it has painted: its switch and its threads' names. */
-async function paintingOf(app) {
+/**
+ * The web process of the program's page once it has painted and the painting thread named
+ * `painter` runs: its switch and its threads' names.
+ */
+async function paintingOf(app, painter) {
   await app.runInPage(
     'await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn)));',
   );
   const [web] = await webProcessesOf(await app.pid());
   const value = (await environmentOf(web))[SWITCH];
+  const deadline = Date.now() + 120_000;
   for (;;) {
     const threads = new Set();
     for (const task of await readdir(`/proc/${web}/task`).catch(() => [])) {
@@ -30,7 +34,8 @@ async function paintingOf(app) {
         (await readFile(`/proc/${web}/task/${task}/comm`, 'utf8').catch(() => '')).trim(),
       );
     }
-    if (threads.has('SkiaCPUWorker') || threads.has('SkiaGPUWorker')) return { value, threads };
+    if (threads.has(painter)) return { value, threads };
+    assert.ok(Date.now() < deadline, `no ${painter} among ${[...threads].join(', ')}`);
     await delay(50);
   }
 }
@@ -41,9 +46,8 @@ test(
   async () => {
     const app = await startProgram();
     try {
-      const { value, threads } = await paintingOf(app);
+      const { value, threads } = await paintingOf(app, 'SkiaCPUWorker');
       assert.equal(value, '1');
-      assert.ok(threads.has('SkiaCPUWorker'), [...threads].join(', '));
       assert.ok(!threads.has('SkiaGPUWorker'), [...threads].join(', '));
     } finally {
       await app.stop();
@@ -54,9 +58,8 @@ test(
 test('a painting the user chose is kept', async () => {
   const app = await startProgram({ env: { [SWITCH]: '0' } });
   try {
-    const { value, threads } = await paintingOf(app);
+    const { value } = await paintingOf(app, 'SkiaGPUWorker');
     assert.equal(value, '0');
-    assert.ok(threads.has('SkiaGPUWorker'), [...threads].join(', '));
   } finally {
     await app.stop();
   }
