@@ -24,6 +24,7 @@ import { loadavg, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import {
+  CPU_PAINTING,
   environmentOf,
   residentMiB,
   startProgram,
@@ -135,12 +136,9 @@ async function settledMemory(app) {
 // The two pages.
 
 /**
- * The engine's switch to painting on the processor, which the program turns on where the
- * system's GL is a software one. The bare window is given the program's value, so that both
- * pages are painted alike and the ratios compare the pages.
+ * The program's value of the engine's switch to painting on the processor. The bare window is
+ * given the same, so that both pages are painted alike and the ratios compare the pages.
  */
-const CPU_PAINTING = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
-
 async function paintingOf(app) {
   const [web] = await webProcessesOf(await app.pid());
   return (await environmentOf(web))[CPU_PAINTING];

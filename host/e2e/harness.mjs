@@ -297,6 +297,12 @@ export async function webProcessesOf(pid) {
   return found;
 }
 
+/**
+ * The engine's switch to painting on the processor, which the program turns on where every
+ * graphics device is a software one, unless it is already set.
+ */
+export const CPU_PAINTING = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
+
 /** The environment a process was started with, as an object of names and values. */
 export async function environmentOf(pid) {
   const entries = (await readFile(`/proc/${pid}/environ`, 'utf8')).split('\0').filter(Boolean);

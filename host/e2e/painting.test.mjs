@@ -10,9 +10,8 @@ import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import { existsSync, readdirSync } from 'node:fs';
 import { setTimeout as delay } from 'node:timers/promises';
-import { environmentOf, startProgram, webProcessesOf } from './harness.mjs';
+import { CPU_PAINTING, environmentOf, startProgram, webProcessesOf } from './harness.mjs';
 
-const SWITCH = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 const hasGpu =
   existsSync('/dev/dri') && readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
 
@@ -25,7 +24,7 @@ async function paintingOf(app, painter) {
     'await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn)));',
   );
   const [web] = await webProcessesOf(await app.pid());
-  const value = (await environmentOf(web))[SWITCH];
+  const value = (await environmentOf(web))[CPU_PAINTING];
   const deadline = Date.now() + 120_000;
   for (;;) {
     const threads = new Set();
@@ -56,7 +55,7 @@ test(
 );
 
 test('a painting the user chose is kept', async () => {
-  const app = await startProgram({ env: { [SWITCH]: '0' } });
+  const app = await startProgram({ env: { [CPU_PAINTING]: '0' } });
   try {
     const { value } = await paintingOf(app, 'SkiaGPUWorker');
     assert.equal(value, '0');
