@@ -16,8 +16,8 @@
 // pile of blocks at one time is opened beside the same number of blocks that overlap nothing.
 // Nothing waits a fixed time or a fixed number of tries for the pages: a loaded machine only
 // makes the run longer, and only a wait of minutes is taken for a hang.
-// Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes, and
-// DAYLOOM_BOARD_PILE=0 leaves the pile out.
+// Needs an X display (make bench); DAYLOOM_BOARD_SIZES=500,5000 measures fewer sizes,
+// DAYLOOM_BOARD_KINDS=day,zoom fewer steps, and DAYLOOM_BOARD_PILE=0 leaves the pile out.
 
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -226,7 +226,10 @@ const KINDS = ['resize', 'drag', 'move', 'hover'];
 const VIEW_KINDS = ['scroll', 'day', 'zoom'];
 const VIEW_SIZES = 5_000;
 const REDRAW_STEPS = 20;
-const kindsFor = (size) => (size <= VIEW_SIZES ? [...KINDS, ...VIEW_KINDS] : KINDS);
+/** The kinds that `DAYLOOM_BOARD_KINDS` names (all by default); the fps drives go with 'resize'. */
+const CHOSEN_KINDS = process.env.DAYLOOM_BOARD_KINDS?.split(',');
+const chosen = (kind) => !CHOSEN_KINDS || CHOSEN_KINDS.includes(kind);
+const kindsFor = (size) => (size <= VIEW_SIZES ? [...KINDS, ...VIEW_KINDS] : KINDS).filter(chosen);
 const stepsOf = (kind, steps) =>
   kind === 'day' || kind === 'zoom' ? Math.min(steps, REDRAW_STEPS) : steps;
 
@@ -250,6 +253,7 @@ async function measureGestures(app, result, size) {
       ['listeners', 'updates', 'layout'].map((part) => [part, median(samples.map((s) => s[part]))]),
     );
   }
+  if (!chosen('resize')) return;
   result.fps = [];
   result.moves = [];
   for (let i = 0; i < DRIVES; i++) {
@@ -383,9 +387,11 @@ function printRows(size, { program, bare }) {
       `${cell(size, 6)}  ${label.padEnd(31)}${cell(number(a.median, unit), 10)}${cell(number(tail(a), unit), 10)}${cell(number(b.median, unit), 10)}${cell(number(tail(b), unit), 10)}${cell((a.median / b.median).toFixed(2), 8)}  ${unit}`,
     );
   }
-  console.log(
-    `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
-  );
+  if (program.moves) {
+    console.log(
+      `${cell(size, 6)}  pointer moves delivered per 2 s drive: ${median(program.moves)} (bare ${median(bare.moves)})`,
+    );
+  }
   const painted = program.painting === '1' ? 'on the processor' : 'through GL';
   console.log(
     `${cell(size, 6)}  both pages painted ${painted} (${CPU_PAINTING}=${program.painting ?? 'unset'})`,
@@ -438,7 +444,7 @@ const mark = (ok) => (ok ? 'holds' : 'MISSED');
 
 function printTargets(results) {
   const at = results.get(5_000);
-  if (!at) return;
+  if (!at || CHOSEN_KINDS) return;
   const own = (key) => median(at.program[key]);
   const bare = (key) => median(at.bare[key]);
   const lines = ['', 'targets at N = 5000:'];

@@ -169,6 +169,7 @@ describe('"Add Day"', () => {
     reveal.mockClear();
     await fireEvent.click(screen.getByRole('button', { name: 'Add Day' }));
     await fireEvent.click(confirmButton() as HTMLButtonElement);
+    await waitFor(() => expect(reveal).toHaveBeenCalled());
     expect(reveal.mock.contexts).toEqual([screen.getByRole('button', { name: 'Day 2' })]);
     expect(reveal).toHaveBeenCalledWith({ block: 'nearest', inline: 'nearest' });
     reveal.mockRestore();
@@ -181,13 +182,17 @@ describe('"Add Day"', () => {
     scrolledTo.mockClear();
     await fireEvent.click(screen.getByRole('button', { name: 'Add Day' }));
     await fireEvent.click(confirmButton() as HTMLButtonElement);
+    await waitFor(() => expect(scrolledTo).toHaveBeenCalled());
     expect(scrolledTo.mock.contexts).toEqual([document.querySelector('.day-tabs')]);
     expect(scrolledTo).toHaveBeenCalledWith(1218);
 
     // Choosing a day that is not the last scrolls only as far as its tab.
     scrolledTo.mockClear();
+    const reveal = vi.spyOn(Element.prototype, 'scrollIntoView');
     await fireEvent.click(screen.getByRole('button', { name: 'Day 1' }));
+    await waitFor(() => expect(reveal).toHaveBeenCalled());
     expect(scrolledTo).not.toHaveBeenCalled();
+    reveal.mockRestore();
     scrolledTo.mockRestore();
     width.mockRestore();
   });
