@@ -61,6 +61,25 @@ describe('TimeBlock drawing', () => {
     expect(lines).toHaveLength(3);
   });
 
+  test('a zoom moves the block and keeps its lines, until the height changes its size', async () => {
+    const block = blockOf(30, { meta: 'Hall A' });
+    const { element, rerender } = mount({ block });
+    const lines = () => [...element.querySelectorAll('.block-content > *')];
+    const shown = lines();
+    expect(texts(element)).toEqual(['block-title', 'block-time']);
+    await rerender({ block, config: { ...config, pixelsPerHour: 100 } });
+    expect([element.style.top, element.style.height]).toEqual(['100px', '50px']);
+    expect(lines()).toEqual(shown);
+    expect(lines().map((line) => line.textContent)).toEqual(['Sound check', '13:00 - 13:30']);
+    // At 60 px an hour the same record is 30 px high: a small block shows its title alone.
+    await rerender({ block, config: { ...config, pixelsPerHour: 60 } });
+    expect(element.classList.contains('small')).toBe(true);
+    expect(lines()).toEqual(shown.slice(0, 1));
+    await rerender({ block, config: { ...config, pixelsPerHour: 200 } });
+    expect(texts(element)).toEqual(['block-title', 'block-time', 'block-meta']);
+    expect(element.querySelector('.block-meta')?.textContent).toBe('Hall A');
+  });
+
   test('a changed title, time or meta shows in the lines, and a meta taken away goes', async () => {
     const { element, rerender } = mount({ block: blockOf(90, { meta: 'Hall A' }) });
     const lineTexts = () =>

@@ -4,12 +4,18 @@
 
 import type { BlockLine } from './blockView';
 
+// The list each content element shows. A block hands over the same list for as long as its lines
+// stay the same, which spares the elements a look at every line at each move of the block.
+const lastShown = new WeakMap<HTMLElement, readonly BlockLine[]>();
+
 /**
  * Makes the children of `content` the given lines. The lines of one size are those of the size
  * below it and at most one more, so the children are always a leading part of the same three;
  * a line both lists hold stays the same element and only what differs is added or dropped.
  */
 export function showLines(content: HTMLElement, lines: readonly BlockLine[]): void {
+  if (lastShown.get(content) === lines) return;
+  lastShown.set(content, lines);
   const shown = content.children;
   lines.forEach((line, i) => {
     let element = shown[i];

@@ -4,7 +4,7 @@ import type { Block, TimetableConfig } from '$core/timetableTypes';
 import {
   formatGapDuration,
   freeGaps,
-  gridLinesMarkup,
+  gridLineTops,
   hoverPreview,
   unavailableAreas,
   type MinuteWindow,
@@ -134,13 +134,10 @@ describe('unavailableAreas', () => {
   });
 });
 
-describe('gridLinesMarkup', () => {
+describe('gridLineTops', () => {
   test('one line per hour of the window, both ends included, at its top', () => {
-    const markup = gridLinesMarkup({ ...board, startHour: 12, endHour: 14, pixelsPerHour: 80 });
-    expect(markup).toBe(
-      '<div class="grid-line" style="top: 0px"></div>' +
-        '<div class="grid-line" style="top: 80px"></div>' +
-        '<div class="grid-line" style="top: 160px"></div>',
-    );
+    expect(gridLineTops({ ...board, startHour: 12, endHour: 14, pixelsPerHour: 80 })).toEqual([
+      0, 80, 160,
+    ]);
   });
 });

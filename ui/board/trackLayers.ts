@@ -141,16 +141,7 @@ export function unavailableAreas(track: TimetableConfig, coordinates: TimetableC
   return bands;
 }
 
-/**
- * The hour lines of an area as markup: one `.grid-line` per hour marker of the board window, its
- * top at the marker. They take no pointer and change only with the window, and a board holds
- * dozens per track, so they go into the page as one piece instead of one reactive element each.
- */
-export function gridLinesMarkup(coordinates: TimetableConfig): string {
-  return getHourMarkers(coordinates)
-    .map(
-      (line) =>
-        `<div class="grid-line" style="top: ${minutesToPixels(line.minutes, coordinates)}px"></div>`,
-    )
-    .join('');
+/** The tops of an area's hour lines: one per hour marker of the board window, both ends included. */
+export function gridLineTops(coordinates: TimetableConfig): number[] {
+  return getHourMarkers(coordinates).map((line) => minutesToPixels(line.minutes, coordinates));
 }
