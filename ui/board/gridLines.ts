@@ -21,8 +21,8 @@ export function showGridLines(area: HTMLElement, tops: readonly number[]): void 
       kept.className = GRID_LINE;
       area.insertBefore(kept, previous ? previous.nextSibling : area.firstChild);
     }
-    const value = `${top}px`;
-    if (kept.style.top !== value) kept.style.top = value;
+    const style = `top: ${top}px`;
+    if (kept.getAttribute('style') !== style) kept.setAttribute('style', style);
     previous = kept;
     line = kept.nextElementSibling;
   }
