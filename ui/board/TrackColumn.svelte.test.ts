@@ -306,6 +306,57 @@ describe('TrackColumn blocks', () => {
   });
 });
 
+describe('TrackColumn lists of other blocks', () => {
+  const timeBlocks = (area: HTMLElement) => [...area.querySelectorAll<HTMLElement>('.time-block')];
+  // b and c overlap side by side, as do x and y on the other day.
+  const dayOne = [
+    blockOf('a', 780, 840),
+    blockOf('b', 900, 960),
+    blockOf('c', 930, 990),
+    blockOf('d', 1080, 1140),
+  ];
+  const dayTwo = [
+    blockOf('w', 750, 780, { day: 'Day 2', title: 'Soundcheck', status: 'confirmed' }),
+    blockOf('x', 900, 1000, { day: 'Day 2', title: 'Headliner' }),
+    blockOf('z', 1100, 1150, { day: 'Day 2' }),
+    blockOf('y', 950, 1000, { day: 'Day 2' }),
+    blockOf('v', 1200, 1260, { day: 'Day 2' }),
+  ];
+
+  test('take over the elements that lie in the same column and draw what a new column would', async () => {
+    const { area, rerender } = mount({ blocks: dayOne });
+    const before = timeBlocks(area);
+    await rerender({ ...layoutProps(dayTwo), currentDay: 'Day 2' });
+    const after = timeBlocks(area);
+    // w is alone like a, x is the left of two like b; z and y lie elsewhere than c and d.
+    expect(after.map((element) => before.indexOf(element))).toEqual([0, 1, -1, -1, -1]);
+    const fresh = mount({ blocks: dayTwo, currentDay: 'Day 2' }).area;
+    expect(area.innerHTML).toBe(fresh.innerHTML);
+    expect(after[0]!.textContent).toContain('Soundcheck');
+  });
+
+  test('the focused block goes with its element, as the other blocks take theirs over', async () => {
+    const { area, rerender } = mount({ blocks: dayOne.slice(0, 2) });
+    const [a, b] = timeBlocks(area) as [HTMLElement, HTMLElement];
+    a.focus();
+    await rerender({ ...layoutProps([dayTwo[0]!, dayTwo[2]!]), currentDay: 'Day 2' });
+    const after = timeBlocks(area);
+    expect(after).toHaveLength(2);
+    expect(after).not.toContain(a);
+    expect(after[1]).toBe(b);
+    expect(a.isConnected).toBe(false);
+  });
+
+  test('a block edited on the same day keeps its element and the others theirs', async () => {
+    const { area, rerender } = mount({ blocks: dayOne });
+    const before = timeBlocks(area);
+    const edited = [dayOne[0]!, { ...dayOne[1]!, title: 'Renamed' }, dayOne[3]!];
+    await rerender(layoutProps(edited));
+    expect(timeBlocks(area)).toEqual([before[0], before[1], before[3]]);
+    expect(before[1]!.textContent).toContain('Renamed');
+  });
+});
+
 describe('TrackColumn derivations', () => {
   test('a track works out its gaps again only when its own layout changes', async () => {
     const blocks = [blockOf('a', 780, 840), blockOf('b', 900, 960)];

@@ -29,6 +29,11 @@ export interface HeldBlocks {
   draggedHasMoved: () => boolean;
 }
 
+/** A block's column among those it overlaps; alone in the track's width without a layout. */
+function placement(layout: BlockLayout | undefined) {
+  return { layoutColumn: layout?.column ?? 0, layoutTotalColumns: layout?.totalColumns ?? 1 };
+}
+
 function sameState(a: BlockState, b: BlockState): boolean {
   return (
     a.isEditing === b.isEditing &&
@@ -50,15 +55,13 @@ export function blockState(
   layouts: ReadonlyMap<string, BlockLayout>,
 ): BlockState {
   const isDragging = held.dragged === block.id;
-  const layout = layouts.get(block.id);
   const state: BlockState = {
     isEditing: held.edited === block.id,
     isDragging,
     wasActuallyDragged: isDragging && held.draggedHasMoved(),
     isResizing: held.resized === block.id,
     hasOverlap: overlappingIds.has(block.id),
-    layoutColumn: layout?.column ?? 0,
-    layoutTotalColumns: layout?.totalColumns ?? 1,
+    ...placement(layouts.get(block.id)),
   };
   return previous && sameState(previous, state) ? previous : state;
 }
@@ -107,6 +110,13 @@ export class BlockStateCells {
         cell.current = state;
       }
     }
+  }
+
+  /** Whether the block was last written in the column that `layout` places a block in. */
+  placedAlike(block: Block, layout: BlockLayout | undefined): boolean {
+    const known = this.#cells.get(block)?.known ?? IDLE;
+    const { layoutColumn, layoutTotalColumns } = placement(layout);
+    return known.layoutColumn === layoutColumn && known.layoutTotalColumns === layoutTotalColumns;
   }
 
   /** The block's state, followed as a signal of that block's own. */
