@@ -255,9 +255,9 @@ const gestures = {
     };
   },
 
-  // A click on the next day's tab: every block of the board goes and the other day's come.
+  // A click on the next day's tab: the board draws the other day's blocks.
   async day() {
-    const { area } = await subject();
+    await subject();
     const tabs = () => document.querySelectorAll('.day-tab');
     const click = (index) => {
       const tab = tabs()[index % tabs().length];
@@ -265,8 +265,9 @@ const gestures = {
     };
     return {
       prepare: (k) => click(k + 1),
-      // The middle track's first block is another element on another day.
-      changed: () => area.querySelector('.time-block'),
+      // The current day's tab is another element at each switch; a block's element may stay, drawing
+      // a block of the other day, and that block may lie where the one before it lay.
+      changed: () => document.querySelector('.day-tab.active'),
       release: () => click(0).dispatch(),
     };
   },

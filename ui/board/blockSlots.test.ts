@@ -14,7 +14,11 @@ const list = (ids: string) => [...ids].map((id) => block(id));
 const always = () => true;
 
 /** The keys of `next` drawn after `first`, written as the indices of `first`'s keys, or "new". */
-function keysAfter(first: Block[], next: Block[], takesOver = always): (number | 'new')[] {
+function keysAfter(
+  first: Block[],
+  next: Block[],
+  takesOver: Parameters<typeof assignSlots>[2] = always,
+): (number | 'new')[] {
   const drawn = assignSlots(first, null, always);
   const slots = assignSlots(next, drawn, takesOver);
   return slots.keys.map((key) => (drawn.keys.includes(key) ? drawn.keys.indexOf(key) : 'new'));
