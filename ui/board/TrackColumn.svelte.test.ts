@@ -357,6 +357,29 @@ describe('TrackColumn lists of other blocks', () => {
   });
 });
 
+describe('TrackColumn zoom', () => {
+  test('the area’s new height is styled before its lines and blocks move, and only at a zoom', async () => {
+    const blocks = [blockOf('a', 780, 840)];
+    const styled = vi.spyOn(window, 'getComputedStyle');
+    const { area, rerender } = mount({ blocks });
+    expect(styled.mock.calls.filter(([element]) => area.contains(element))).toEqual([]);
+    const block = area.querySelector('.time-block') as HTMLElement;
+    const line = area.querySelectorAll<HTMLElement>('.grid-line')[1] as HTMLElement;
+    const seen: string[][] = [];
+    styled.mockImplementation((element) => {
+      if (area.contains(element)) seen.push([area.style.height, line.style.top, block.style.top]);
+      return new CSSStyleDeclaration();
+    });
+    await rerender({ ...layoutProps([blockOf('b', 780, 840, { day: 'Day 2' })]) });
+    expect(seen).toEqual([]);
+    const zoomed = { ...board, pixelsPerHour: 100 };
+    await rerender({ config: zoomed, globalConfig: zoomed });
+    expect(seen).toEqual([['1200px', '80px', '80px']]);
+    expect([line.style.top, block.style.top]).toEqual(['100px', '100px']);
+    styled.mockRestore();
+  });
+});
+
 describe('TrackColumn derivations', () => {
   test('a track works out its gaps again only when its own layout changes', async () => {
     const blocks = [blockOf('a', 780, 840), blockOf('b', 900, 960)];
