@@ -358,11 +358,11 @@ describe('TrackColumn lists of other blocks', () => {
 });
 
 describe('TrackColumn zoom', () => {
-  test('the area’s new height is styled before its lines and blocks move, and only at a zoom', async () => {
-    const blocks = [blockOf('a', 780, 840)];
+  test('the areas’ new style is worked out before the lines and blocks move, once blocks start afresh', async () => {
     const styled = vi.spyOn(window, 'getComputedStyle');
-    const { area, rerender } = mount({ blocks });
-    expect(styled.mock.calls.filter(([element]) => area.contains(element))).toEqual([]);
+    const { area, rerender } = mount({ blocks: [blockOf('a', 780, 840)] });
+    const settled = () => styled.mock.calls.filter(([element]) => area.contains(element));
+    expect(settled()).toEqual([]);
     const block = area.querySelector('.time-block') as HTMLElement;
     const line = area.querySelectorAll<HTMLElement>('.grid-line')[1] as HTMLElement;
     const seen: string[][] = [];
@@ -370,12 +370,17 @@ describe('TrackColumn zoom', () => {
       if (area.contains(element)) seen.push([area.style.height, line.style.top, block.style.top]);
       return new CSSStyleDeclaration();
     });
-    await rerender({ ...layoutProps([blockOf('b', 780, 840, { day: 'Day 2' })]) });
+    // Another day's block in another colour takes the element over: its whole style is written.
+    await rerender({ ...layoutProps([blockOf('b', 780, 840, { status: 'confirmed' })]) });
+    const zoomTo = (pixelsPerHour: number) => {
+      const zoomed = { ...board, pixelsPerHour };
+      return rerender({ config: zoomed, globalConfig: zoomed });
+    };
+    await zoomTo(100);
     expect(seen).toEqual([]);
-    const zoomed = { ...board, pixelsPerHour: 100 };
-    await rerender({ config: zoomed, globalConfig: zoomed });
-    expect(seen).toEqual([['1200px', '80px', '80px']]);
-    expect([line.style.top, block.style.top]).toEqual(['100px', '100px']);
+    await zoomTo(120);
+    expect(seen).toEqual([['1440px', '100px', '100px']]);
+    expect([line.style.top, block.style.top]).toEqual(['120px', '120px']);
     styled.mockRestore();
   });
 });
