@@ -384,7 +384,7 @@ test('keyboard focus shows a yellow outline on each control; pointer focus shows
   });
 });
 
-test('the noise grain holds still at rest and moves while the pointer does', async () => {
+test('the noise grain holds still at rest, moves while the pointer does and glides between its points', async () => {
   await withPlanner(async (app) => {
     const playState = 'document.querySelector(".noise").getAnimations()[0]?.playState';
     await app.waitFor('document.querySelector(".titlebar-title")');
@@ -395,5 +395,15 @@ test('the noise grain holds still at rest and moves while the pointer does', asy
     }
     await app.waitFor(`${playState} === "running"`);
     await app.waitFor(`${playState} === "paused"`);
+    // Between two of its points the grain glides on the "ease" curve: 10 ms into the cycle,
+    // halfway to its first point (-1 %, -1 % of its size), it has gone that curve's value at
+    // one half of the way.
+    const offset = await app.runInPage(`
+      const layer = document.querySelector('.noise');
+      layer.getAnimations()[0].currentTime = 10;
+      const { m41, m42 } = new DOMMatrix(getComputedStyle(layer).transform);
+      return [m41 / layer.offsetWidth, m42 / layer.offsetHeight];`);
+    const easeAtHalf = 0.8024033877399112; // cubic-bezier(0.25, 0.1, 0.25, 1) at 0.5
+    for (const share of offset) assert.ok(Math.abs(share + 0.01 * easeAtHalf) < 1e-4, `${offset}`);
   });
 });
